@@ -89,10 +89,10 @@ drawing::RectF given_way(const drawing::DrawTarget& frame, const layout::Overlay
         // Both casings and the smoothing of the ink's edge come on top of the probe's boxes.
         const float gap = std::fmax(drawing::legible_px(8.0f), 6.0f);
         // Up or down its column first: beside it stand the cards that make way for it. On a wide
-        // file, where the banner rises for the column, and on a small square one, where the
-        // progress card closes up for it, it closes up when the column holds no more.
+        // file, where the banner rises for the column, and on a square one, where the cards close
+        // up for it, it closes up when the column holds no more.
         const drawing::RectF room = drawing::layout_room(frame);
-        const bool squeezes = room.w > room.h || drawing::on_narrow_square_file(frame);
+        const bool squeezes = room.w > room.h || drawing::column_closes_up(frame);
         const auto wanted = squeezes ? drawing::squeezed_giving_way_step(*box, keep_clear, room, gap)
                                      : drawing::giving_way_step(*box, keep_clear, room, gap);
         if (wanted) {

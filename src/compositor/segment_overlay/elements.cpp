@@ -139,6 +139,29 @@ bool column_squeezes(const DrawTarget& frame) {
     return room.w > room.h;
 }
 
+// The nearest step that moves a progress card's `box` clear of `keep_clear` by half a gap, where
+// what gives way to it still finds room, closing up as well if it must: its place in a column too
+// full for whole gaps.
+std::optional<PointF> closed_up_step(const RectF& rect, const RectF& box, std::span<const RectF> keep_clear,
+                                     std::span<const RectF> giving_way, const RectF& room, float gap) {
+    const auto near = clear_step(box, keep_clear, room, 0.5f * gap, reach_of(box));
+    if (near && leaves_room(rect, box, *near, keep_clear, giving_way, room, gap, true)) return near;
+    return std::nullopt;
+}
+
+// Where a progress card steps to: its first step (card_step); else the nearest place clear of what
+// gives way to it as well; else, with `closes_up`, its closed-up step. None where none is.
+std::optional<PointF> card_place(const RectF& rect, const RectF& box, std::span<const RectF> keep_clear,
+                                 std::span<const RectF> giving_way, const RectF& room, float gap, bool squeezed,
+                                 bool closes_up) {
+    if (const auto first = card_step(rect, box, keep_clear, giving_way, room, gap, squeezed)) return first;
+    std::vector<RectF> every{keep_clear.begin(), keep_clear.end()};
+    every.insert(every.end(), giving_way.begin(), giving_way.end());
+    if (const auto clear = clear_step(box, every, room, gap, reach_of(box))) return clear;
+    if (!closes_up) return std::nullopt;
+    return closed_up_step(rect, box, keep_clear, giving_way, room, gap);
+}
+
 // What a banner's kept answer was found for: a drawing thread keeps it while these stay the same.
 struct BannerKey {
     RectF banner;
@@ -224,6 +247,57 @@ PointF banner_step(const DrawTarget& frame, const RectF& banner, std::span<const
         // No place near: up or down its column however far, rather than stay on its neighbours.
         if (!clear) clear = clear_step(*box, keep_clear, room, gap, static_cast<int>(room.h), true);
         step = clear.value_or(PointF{});
+        // A square frame's column may hold the cards below it a few pixels short of room: it steps
+        // on along its column, away from them and clear of its neighbours by half a gap, the fewest
+        // pixels (half a gap at most) at which every card closes up to a place that leaves what
+        // gives way to it room.
+        if (square && !below.empty() && column_closes_up(frame)) {
+            const auto around = [&](const RectF& at) {
+                std::vector<RectF> out{keep_clear.begin(), keep_clear.end()};
+                out.push_back(at);
+                return out;
+            };
+            const RectF at{box->x + step.x, box->y + step.y, box->w, box->h};
+            const auto closed_up_at = [&](const RectF& b) {
+                const auto near = around(b);
+                return std::all_of(below.begin(), below.end(), [&](const CardBelow& c) {
+                    return closed_up_step(c.rect, c.card, near, c.giving_way, room, gap).has_value();
+                });
+            };
+            // Where they close up to a place as it stands, they need it no more; nor where one
+            // finds a place of its own there with whole gaps (asked last: it is the costly one).
+            const auto placed_at = [&](const RectF& b) {
+                const auto near = around(b);
+                return std::all_of(below.begin(), below.end(), [&](const CardBelow& c) {
+                    return card_place(c.rect, c.card, near, c.giving_way, room, gap, false, true).has_value();
+                });
+            };
+            if (!closed_up_at(at)) {
+                const float half = 0.5f * gap;
+                const auto meets = [&](const RectF& b, const RectF& o) {
+                    return b.x < o.x + o.w + half && o.x < b.x + b.w + half && b.y < o.y + o.h + half && o.y < b.y + b.h + half;
+                };
+                const auto side = [&](const CardBelow& c) { return c.card.y + 0.5f * c.card.h < at.y + 0.5f * at.h; };
+                const bool cards_above = std::any_of(below.begin(), below.end(), side);
+                const bool cards_under = !std::all_of(below.begin(), below.end(), side);
+                std::vector<int> steps;
+                for (int d = 1; d <= static_cast<int>(std::ceil(half)); ++d)
+                    for (const int dy : {d, -d}) {
+                        if ((dy > 0 && !cards_above) || (dy < 0 && !cards_under)) continue;
+                        const RectF moved{at.x, at.y + float(dy), at.w, at.h};
+                        if (moved.y < room.y + half || moved.y + moved.h > room.y + room.h - half) continue;
+                        if (std::none_of(keep_clear.begin(), keep_clear.end(), [&](const RectF& o) { return meets(moved, o); }))
+                            steps.push_back(dy);
+                    }
+                const auto moved_to = [&](int dy) { return closed_up_at({at.x, at.y + float(dy), at.w, at.h}); };
+                // The farthest leaves them the most room: where it does not give them a place, no
+                // nearer step does.
+                std::optional<int> moved_by;
+                if (!steps.empty() && moved_to(steps.back()))
+                    moved_by = *std::find_if(steps.begin(), steps.end(), [&](int dy) { return dy == steps.back() || moved_to(dy); });
+                if (moved_by && !placed_at(at)) step.y += float(*moved_by);
+            }
+        }
     }
     kept = Kept{{banner, size, look, name, {keep_clear.begin(), keep_clear.end()}},
                 {giving_way.begin(), giving_way.end()},
@@ -386,20 +460,8 @@ PointF progress_step(const DrawTarget& frame, const RectF& rect, const RectF& ca
     if (const auto& box = ink.box()) {
         const float gap = card_gap();
         const RectF room = layout_room(frame);
-        if (const auto first = card_step(rect, *box, keep_clear, giving_way, room, gap, column_squeezes(frame))) {
-            step = *first;
-        } else {
-            std::vector<RectF> every{keep_clear.begin(), keep_clear.end()};
-            every.insert(every.end(), giving_way.begin(), giving_way.end());
-            auto clear = clear_step(*box, every, room, gap, reach_of(*box));
-            // A small square frame's column may hold it a whole gap clear of nothing: it closes up to
-            // half a gap where what gives way to it still finds room, closing up as well if it must.
-            if (!clear && on_narrow_square_file(frame)) {
-                const auto near = clear_step(*box, keep_clear, room, 0.5f * gap, reach_of(*box));
-                if (near && leaves_room(rect, *box, *near, keep_clear, giving_way, room, gap, true)) clear = near;
-            }
-            step = clear.value_or(PointF{});
-        }
+        step = card_place(rect, *box, keep_clear, giving_way, room, gap, column_squeezes(frame), column_closes_up(frame))
+                   .value_or(PointF{});
     }
     kept = Kept{card, size, look, {keep_clear.begin(), keep_clear.end()}, {giving_way.begin(), giving_way.end()}, step};
     return step;

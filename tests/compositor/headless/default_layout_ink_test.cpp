@@ -435,7 +435,9 @@ INSTANTIATE_TEST_SUITE_P(DefaultLayouts, ZonesSwitchedOnSmallInkTest,
 // card lay on the banner's distance line again; in the heads-up look the distance left, stepped
 // clear of the distance home beside the speed dial, reached into the elevation profile.
 // The motorsport layout too, and both on the other small files users export: the narrow upright
-// files and the 720p upright and square files.
+// files and the 720p upright and square files. On the 720p square file the race-broadcast progress
+// card, with no whole gap left down the column between the compass and the banner, stayed on the
+// compass until it, Time in Zones and the banner closed up to half a gap.
 using EverySwitchedOnSmallInkTest = ExportInkTest<std::tuple<ls::Layout, std::uint8_t, std::size_t, std::size_t>>;
 
 struct EveryOnValues {
@@ -484,10 +486,7 @@ struct OpenInk {
     const char* values;  // none: at every value set
     const char* why;
 };
-constexpr OpenInk kOpenInk[] = {
-    {"race_broadcast", "square_720p", nullptr,
-     "the compass's box reaches a few pixels into the progress card's corner (the inks keep apart)"},
-};
+const std::vector<OpenInk> kOpenInk = {};
 
 TEST_P(EverySwitchedOnSmallInkTest, NoTwoElementsInkTheSamePixels) {
     const auto& [layout, look, file, which] = GetParam();

@@ -375,6 +375,11 @@ std::optional<PointF> squeezed_giving_way_step(const RectF& box, std::span<const
     return giving_way_step(box, keep_clear, room, 0.5f * gap);
 }
 
+bool column_closes_up(const DrawTarget& frame) {
+    const RectF room = layout_room(frame);
+    return std::fabs(room.w - room.h) < 0.5f && raised_past_proportion(frame);
+}
+
 bool texts_apart(SizeF size, const RectF& card, const std::function<void(DrawTarget&)>& draw) {
     RowsApart probe(size, card, true);
     draw(probe);

@@ -37,6 +37,9 @@ struct BannerPlacement {
 // by half the gap: the inks still a word's space apart.
 [[nodiscard]] std::optional<PointF> squeezed_giving_way_step(const RectF& box, std::span<const RectF> keep_clear,
                                                              const RectF& room, float gap);
+// Whether the segment cards and what gives way to them may close up to half a gap where a column
+// holds no more: on a square file whose texts are raised, too full for whole gaps all down it.
+[[nodiscard]] bool column_closes_up(const DrawTarget& frame);
 
 // Whether the texts `draw` draws in `card` on a frame of `size` keep apart at their readable sizes,
 // off the card's bars and markers and inside its height.

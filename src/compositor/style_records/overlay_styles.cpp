@@ -137,8 +137,8 @@ bool raised_on_small_square_file(const OverlayStyles& styles) {
         true,   // race broadcast
         true,   // voxel luxe
         true,   // retro pixel (pixel glow)
-        false,  // apex
-        false,  // anime (flight corridor)
+        true,   // apex
+        true,   // anime (flight corridor)
     };
     const auto i = static_cast<std::size_t>(styles.speedometer_style);
     return i < std::size(kRaised) && kRaised[i];

@@ -4,9 +4,13 @@
 #include <fmt/format.h>
 #include <string>
 
+#include "compositor/drawing/legible_frame.h"
+#include "compositor/drawing/shapes.h"
 #include "compositor/widgets/look_support.h"
 #include "compositor/widgets/power_zone_table.h"
 #include "compositor/widgets/svg_icons/icons.h"
+#include "compositor/widgets/text_runs.h"
+#include "compositor/widgets/widget_fonts.h"
 #include "compositor/widgets/zone_bars.h"
 #include "compositor/widgets/zone_panels.h"
 #include "core/numeric.h"
@@ -25,7 +29,53 @@ constexpr std::array<Rgba, POWER_ZONES.size()> kZoneColours = [] {
     return out;
 }();
 
+float run_width(const std::string& content, float size, const Font& font) {
+    return readable_width(make_run(content, {0, 0}, {1, 1, 1, 1}, size, font, HAlign::Left));
+}
+
 }  // namespace
+
+void draw_power_zones_compact(DrawTarget& frame, const RectF& rect, float watts, const PowerZoneInfo& zone, float op,
+                              const ElementStyleContext& ctx, bool dark_background) {
+    const Font font = label_font(ctx, false), figures = default_font();
+    const float label = readable_size(0.12f * rect.h, font),
+                value = std::fmax(readable_size(0.2f * rect.h, figures), 1.25f * label);
+    const float label_cap = readable_cap_height(label, font), value_cap = readable_cap_height(value, figures);
+    const std::string zone_text = fmt::format("Z{}", zone.zone), value_text = fmt::format("{}", round_half_away_i32(watts));
+    // A reader's gap past both casings, as between a card's rows.
+    const float pad = std::fmax(0.5f * label_cap, 4.0f), gap = std::fmax(0.5f * label_cap, 3.5f);
+    const float bar = std::fmax(0.4f * label_cap, 3.0f);
+    const float zone_w = run_width(zone_text, label, font), value_w = run_width(value_text, value, figures);
+    const float unit_w = run_width("W", label, font), unit_gap = 2.0f * word_space(label, font) + 1.0f;
+    const float w = std::fmax(rect.w, std::ceil(2.0f * pad + zone_w + 2.0f * gap + value_w + unit_gap + unit_w));
+    const float h = std::ceil(2.0f * pad + value_cap + gap + bar);
+    // Where the card's own corner of the frame keeps it; along the height its top stays.
+    const RectF wide = grown_within(frame, rect, w / rect.w);
+    const RectF r{wide.x, rect.y, w, h};
+    if (dark_background) {
+        const Path panel = rounded_rect_path(r.x, r.y, r.w, r.h, std::fmin(0.2f * r.h, 0.5f * r.w));
+        frame.fill(panel, {0, 0, 0, 0.72f * op});
+        frame.stroke(panel, Stroke({1, 1, 1, 0.08f * op}, 1.0f));
+    }
+    const float line_y = r.y + pad + 0.5f * value_cap;
+    frame.fill_text(
+        make_run(zone_text, {r.x + pad, line_y}, with_alpha(zone.color, zone.color.a * op), label, font, HAlign::Left));
+    const float unit_x = r.x + r.w - pad;
+    frame.fill_text(make_run("W", {unit_x, line_y}, {1, 1, 1, 0.55f * op}, label, font, HAlign::Right));
+    frame.fill_text(
+        make_run(value_text, {unit_x - unit_w - unit_gap, line_y}, {1, 1, 1, 0.95f * op}, value, figures, HAlign::Right));
+    const float n = static_cast<float>(kZoneColours.size()), step_gap = 1.0f, bx = r.x + pad, by = r.y + r.h - pad - bar;
+    const float sw = (r.w - 2.0f * pad - (n - 1.0f) * step_gap) / n;
+    for (std::size_t i = 0; i < kZoneColours.size(); ++i) {
+        const RectF seg{bx + static_cast<float>(i) * (sw + step_gap), by, sw, bar};
+        if (i + 1 == zone.zone) {
+            frame.fill(rounded_rect_path(seg.x, seg.y, seg.w, seg.h, 0.5f * bar), with_alpha(kZoneColours[i], op));
+            draw_zone_bar_edge(frame, seg, kZoneColours[i], op);
+        } else {
+            draw_unlit_zone_bar(frame, seg, kZoneColours[i], op);
+        }
+    }
+}
 
 ZoneCard power_zone_card(float watts, const PowerZoneInfo& zone) {
     const std::string_view bolt = svg_icons::icon_for_label("POWER");
@@ -69,6 +119,9 @@ void draw_power_zones(DrawTarget& frame, const RectF& rect, float watts, float f
         case MetricStyle::Modern:
         case MetricStyle::Apex:
         case MetricStyle::Anime:
+            // A small square file has no room left above its instruments for the card's four lines.
+            if (look.style != MetricStyle::Modern && on_narrow_square_file(frame))
+                return draw_power_zones_compact(frame, rect, watts, zone, opacity, ctx, look.dark_background);
             return draw_zone_card_modern(frame, rect, power_zone_card(watts, zone), opacity, ctx, look.dark_background,
                                          look.bold_labels, look.icon_labels);
         case MetricStyle::GradientRing:

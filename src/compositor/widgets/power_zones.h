@@ -36,6 +36,10 @@ struct PowerZonesLook {
 void draw_power_zones(DrawTarget& frame, const RectF& rect, float watts, float ftp, float opacity, const PowerZonesLook& look);
 void draw_power_zones_cyberpunk(DrawTarget& frame, const RectF& rect, float watts, const PowerZoneInfo& zone, float opacity,
                                 bool dark_background, const ElementStyleContext& context);
+// One line, the zone and the watts, over a thin zone bar: the card of a small square file, its
+// texts at the file's least size. As wide as `rect` or its line, its top at the rect's.
+void draw_power_zones_compact(DrawTarget& frame, const RectF& rect, float watts, const PowerZoneInfo& zone, float opacity,
+                              const ElementStyleContext& context, bool dark_background);
 void draw_power_zones_missing_ftp(DrawTarget& frame, const RectF& rect, float opacity, const ElementStyleContext& context);
 
 }  // namespace corvanta::compositor::drawing

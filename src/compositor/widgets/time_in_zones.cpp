@@ -546,6 +546,50 @@ void draw_time_in_zones_cyberpunk(DrawTarget& frame, const RectF& r, const ZoneR
     frame.fill_text(percent);
 }
 
+void draw_time_in_zones_compact(DrawTarget& frame, const RectF& rect, const ZoneReading& s, float op, bool dark_background,
+                                const ElementStyleContext& ctx) {
+    const Font font = plain_font(ctx);
+    const float size = readable_size(0.055f * rect.h, font), cap = readable_cap_height(size, font);
+    // Rows a reader's gap apart past both casings.
+    const float pad = std::fmax(0.6f * cap, 4.0f), pitch = std::ceil(cap + std::fmax(0.6f * cap, 4.5f));
+    const auto width_of = [&](const std::string& text) {
+        return readable_width(make_run(text, {0, 0}, {1, 1, 1, 1}, size, font, HAlign::Left));
+    };
+    float label_w = 0.0f, time_w = 0.0f;
+    for (std::size_t i = 0; i < POWER_ZONES.size(); ++i) {
+        label_w = std::fmax(label_w, width_of(fmt::format("Z{}", i + 1)));
+        time_w = std::fmax(time_w, width_of(format_duration_hms(s.zone_seconds[i])));
+    }
+    const float gap = std::fmax(0.5f * cap, 4.0f), least_bar = 3.0f * cap;
+    const float title_w = width_of("TIME IN ZONES");
+    const float w = std::ceil(std::max({rect.w, 2.0f * pad + label_w + time_w + 2.0f * gap + least_bar, 2.0f * pad + title_w}));
+    const float h = std::ceil(2.0f * pad + cap + static_cast<float>(POWER_ZONES.size()) * pitch);
+    // Where the card's own corner of the frame keeps it; along the height its top stays.
+    const RectF wide = grown_within(frame, rect, w / rect.w);
+    const RectF r{wide.x, rect.y, w, h};
+    if (dark_background) {
+        const Path card = rounded_rect_path(r.x, r.y, r.w, r.h, std::fmin(0.035f * r.h, 0.5f * r.w));
+        frame.fill(card, {0, 0, 0, 0.72f * op});
+        frame.stroke(card, Stroke({1, 1, 1, 0.08f * op}, 1.0f));
+    }
+    const float left = r.x + pad, right = r.x + r.w - pad;
+    put(frame, "TIME IN ZONES", left, r.y + pad + 0.5f * cap, scaled(kLabelGrey, op), size, font, HAlign::Left);
+    const float bar_x = left + label_w + gap, bar_w = right - time_w - gap - bar_x, bar_h = std::fmax(0.35f * cap, 2.0f);
+    for (std::size_t i = 0; i < POWER_ZONES.size(); ++i) {
+        const float yn = r.y + pad + cap + (static_cast<float>(i) + 0.5f) * pitch;
+        const Rgba c = POWER_ZONES[i].colour;
+        const bool current = i + 1 == s.current_zone;
+        put(frame, fmt::format("Z{}", i + 1), left, yn, with_alpha(c, op), size, font, HAlign::Left);
+        const float by = yn - 0.5f * bar_h;
+        frame.fill(rounded_rect_path(bar_x, by, bar_w, bar_h, 0.5f * bar_h), {1, 1, 1, 0.08f * op});
+        if (const float f = zone_bar_fraction(s, i); f > 0.0f)
+            frame.fill(rounded_rect_path(bar_x, by, std::fmax(f * bar_w, bar_h), bar_h, 0.5f * bar_h),
+                       with_alpha(c, (current ? 1.0f : 0.7f) * op));
+        put(frame, format_duration_hms(s.zone_seconds[i]), right, yn, {1, 1, 1, (current ? 0.95f : 0.7f) * op}, size, font,
+            HAlign::Right);
+    }
+}
+
 void draw_time_in_zones(DrawTarget& frame, const RectF& rect, const std::optional<ZoneReading>& sample, float ftp, float opacity,
                         const TimeInZonesLook& look) {
     if (!visible_opacity(opacity)) return;
@@ -555,6 +599,9 @@ void draw_time_in_zones(DrawTarget& frame, const RectF& rect, const std::optiona
         return draw_time_in_zones_placeholder(frame, rect, opacity, "Set FTP in Inspector", look.message_colour, ctx);
     if (!sample) return draw_time_in_zones_placeholder(frame, rect, opacity, "--", look.message_colour, ctx);
     // A card too small for its texts to stay legible and apart grows where it stands.
+    // A small square file has no room left above its instruments for the card's rows at their size.
+    if ((look.style == MetricStyle::Apex || look.style == MetricStyle::Anime) && on_narrow_square_file(frame))
+        return draw_time_in_zones_compact(frame, rect, *sample, opacity, look.dark_background, ctx);
     if (look.style == MetricStyle::Cyberpunk)
         return draw_time_in_zones_cyberpunk(frame, cyberpunk_grown(frame, rect, cyberpunk_font(ctx)), *sample, opacity,
                                             look.dark_background, ctx);

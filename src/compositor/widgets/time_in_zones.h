@@ -30,6 +30,10 @@ void draw_time_in_zones_segmented_led(DrawTarget& frame, const RectF& rect, cons
 // Seven rows of lit segments; with a current zone its name and share large at the right.
 void draw_time_in_zones_cyberpunk(DrawTarget& frame, const RectF& rect, const telemetry::ZoneReading& sample, float opacity,
                                   bool dark_background, const ElementStyleContext& context);
+// Thin bars, each with its zone's label and time on its line, under the title: the card of a small
+// square file, its texts at the file's least size. As wide as `rect` or its lines, its top at the rect's.
+void draw_time_in_zones_compact(DrawTarget& frame, const RectF& rect, const telemetry::ZoneReading& sample, float opacity,
+                                bool dark_background, const ElementStyleContext& context);
 // The text with a faint bleed 1.2 and 0.6 px below it when `bleed` is above 0; vertically centred.
 void draw_led_glow_text(DrawTarget& frame, std::string_view text, float x, float y, Rgba colour, float size, float opacity,
                         HAlign align, float bleed, const Font& font);

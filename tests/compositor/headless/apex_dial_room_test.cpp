@@ -90,9 +90,8 @@ INSTANTIATE_TEST_SUITE_P(
                                   {"upright_600_motorsport", ls::Layout::Motorsport, {600, 1080}, 1.2f},
                                   {"upright_720_cycling", ls::Layout::Cycling, {720, 1280}, 1.0f},
                                   {"square_720_cycling", ls::Layout::Cycling, {720, 720}, 1.0f},
-                                  // Both looks keep their picture in proportion on a 540x540 file.
-                                  {"square_540_cycling", ls::Layout::Cycling, {540, 540}, 1.0f},
-                                  {"square_540_motorsport", ls::Layout::Motorsport, {540, 540}, 1.0f},
+                                  {"square_540_cycling", ls::Layout::Cycling, {540, 540}, 720.0f / 540.0f},
+                                  {"square_540_motorsport", ls::Layout::Motorsport, {540, 540}, 720.0f / 540.0f},
                                   {"wide_960_cycling", ls::Layout::Cycling, {960, 540}, 1.0f},
                                   {"upright_1080_motorsport", ls::Layout::Motorsport, {1080, 1920}, 1.0f},
                                   {"wide_1080_cycling", ls::Layout::Cycling, {1920, 1080}, 1.0f}};

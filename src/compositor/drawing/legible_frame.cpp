@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "compositor/drawing/shapes.h"
 #include "compositor/drawing/text/text_layout.h"
 
 namespace corvanta::compositor::drawing {
@@ -210,6 +211,17 @@ RectF grown_within(const DrawTarget& frame, const RectF& rect, float grow) {
         return origin + (at - origin) / free * (limit - grown);
     };
     return {place(rect.x, rect.w, room.x, room.w), place(rect.y, rect.h, room.y, room.h), rect.w * grow, rect.h * grow};
+}
+
+RectF compact_card_plate(DrawTarget& frame, const RectF& rect, float w, float h, float radius, float opacity,
+                         bool dark_background) {
+    const RectF r{grown_within(frame, rect, w / rect.w).x, rect.y, w, h};
+    if (dark_background) {
+        const Path plate = rounded_rect_path(r.x, r.y, r.w, r.h, std::fmin(radius, 0.5f * r.w));
+        frame.fill(plate, {0, 0, 0, 0.72f * opacity});
+        frame.stroke(plate, Stroke({1, 1, 1, 0.08f * opacity}, 1.0f));
+    }
+    return r;
 }
 
 float growth_limit(const DrawTarget& frame, const RectF& rect, bool width_only) {

@@ -129,6 +129,11 @@ struct FileFrameLines {
 // side of it keeps its share, so a rect inside the frame stays inside, one in a corner stays there
 // and a centred one grows about its centre.
 [[nodiscard]] RectF grown_within(const DrawTarget& frame, const RectF& rect, float grow);
+
+// A compact card w x h where the laid-out rect's corner of the frame keeps it, its top where laid out;
+// with `dark_background` its dark plate is drawn there, corners rounded by `radius`.
+RectF compact_card_plate(DrawTarget& frame, const RectF& rect, float w, float h, float radius, float opacity,
+                         bool dark_background);
 // The most `rect` grows by within the layout room: grown_within by it stays inside the room, along
 // the width alone when `width_only`. 1 when the rect cannot grow or has no size to grow from
 // (a zero or unknown extent).

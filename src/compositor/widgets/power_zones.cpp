@@ -49,14 +49,7 @@ void draw_power_zones_compact(DrawTarget& frame, const RectF& rect, float watts,
     const float unit_w = run_width("W", label, font), unit_gap = 2.0f * word_space(label, font) + 1.0f;
     const float w = std::fmax(rect.w, std::ceil(2.0f * pad + zone_w + 2.0f * gap + value_w + unit_gap + unit_w));
     const float h = std::ceil(2.0f * pad + value_cap + gap + bar);
-    // Where the card's own corner of the frame keeps it; along the height its top stays.
-    const RectF wide = grown_within(frame, rect, w / rect.w);
-    const RectF r{wide.x, rect.y, w, h};
-    if (dark_background) {
-        const Path panel = rounded_rect_path(r.x, r.y, r.w, r.h, std::fmin(0.2f * r.h, 0.5f * r.w));
-        frame.fill(panel, {0, 0, 0, 0.72f * op});
-        frame.stroke(panel, Stroke({1, 1, 1, 0.08f * op}, 1.0f));
-    }
+    const RectF r = compact_card_plate(frame, rect, w, h, 0.2f * h, op, dark_background);
     const float line_y = r.y + pad + 0.5f * value_cap;
     frame.fill_text(
         make_run(zone_text, {r.x + pad, line_y}, with_alpha(zone.color, zone.color.a * op), label, font, HAlign::Left));

@@ -564,14 +564,7 @@ void draw_time_in_zones_compact(DrawTarget& frame, const RectF& rect, const Zone
     const float title_w = width_of("TIME IN ZONES");
     const float w = std::ceil(std::max({rect.w, 2.0f * pad + label_w + time_w + 2.0f * gap + least_bar, 2.0f * pad + title_w}));
     const float h = std::ceil(2.0f * pad + cap + static_cast<float>(POWER_ZONES.size()) * pitch);
-    // Where the card's own corner of the frame keeps it; along the height its top stays.
-    const RectF wide = grown_within(frame, rect, w / rect.w);
-    const RectF r{wide.x, rect.y, w, h};
-    if (dark_background) {
-        const Path card = rounded_rect_path(r.x, r.y, r.w, r.h, std::fmin(0.035f * r.h, 0.5f * r.w));
-        frame.fill(card, {0, 0, 0, 0.72f * op});
-        frame.stroke(card, Stroke({1, 1, 1, 0.08f * op}, 1.0f));
-    }
+    const RectF r = compact_card_plate(frame, rect, w, h, 0.035f * h, op, dark_background);
     const float left = r.x + pad, right = r.x + r.w - pad;
     put(frame, "TIME IN ZONES", left, r.y + pad + 0.5f * cap, scaled(kLabelGrey, op), size, font, HAlign::Left);
     const float bar_x = left + label_w + gap, bar_w = right - time_w - gap - bar_x, bar_h = std::fmax(0.35f * cap, 2.0f);

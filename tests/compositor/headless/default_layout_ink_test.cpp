@@ -606,16 +606,22 @@ const OpenPresetInk kOpenPresetInk[] = {
 };
 // clang-format on
 
-TEST_P(EveryPresetSmallInkTest, NoTwoElementsInkTheSamePixels) {
-    const auto& [preset, file, which] = GetParam();
-    const auto& values = kEveryOnValues[which];
+// A preset's open pairs: those that meet at every size and the given list's.
+OpenPairs open_pairs_of(std::size_t preset, std::vector<Pair> OpenPresetInk::*also, bool with_edges) {
     OpenPairs open;
     for (const auto& o : kOpenPresetInk)
         if (presets::kPresetNames[preset] == std::string_view(o.preset)) {
             open.pairs = o.every_size;
-            open.pairs.insert(open.pairs.end(), o.small_files.begin(), o.small_files.end());
-            open.at_edge = o.at_edge;
+            open.pairs.insert(open.pairs.end(), (o.*also).begin(), (o.*also).end());
+            if (with_edges) open.at_edge = o.at_edge;
         }
+    return open;
+}
+
+TEST_P(EveryPresetSmallInkTest, NoTwoElementsInkTheSamePixels) {
+    const auto& [preset, file, which] = GetParam();
+    const auto& values = kEveryOnValues[which];
+    OpenPairs open = open_pairs_of(preset, &OpenPresetInk::small_files, true);
     expect_every_element_clear(
         presets::every_element_of(preset), ls::kLookCount, kEveryOnFiles[file].shape, values.ride(ls::Layout::Cycling),
         values.imperial,
@@ -631,12 +637,7 @@ using EveryPresetInkTest = ExportInkTest<std::tuple<std::size_t, std::size_t>>;
 TEST_P(EveryPresetInkTest, NoTwoElementsInkTheSamePixelsAt1080) {
     const auto& [preset, which] = GetParam();
     const auto& values = kEveryOnValues[which];
-    OpenPairs open;
-    for (const auto& o : kOpenPresetInk)
-        if (presets::kPresetNames[preset] == std::string_view(o.preset)) {
-            open.pairs = o.every_size;
-            open.pairs.insert(open.pairs.end(), o.only_1080.begin(), o.only_1080.end());
-        }
+    OpenPairs open = open_pairs_of(preset, &OpenPresetInk::only_1080, false);
     expect_every_element_clear(
         presets::every_element_of(preset), ls::kLookCount, ls::kLandscape, values.ride(ls::Layout::Cycling), values.imperial,
         fmt::format("preset_{}_every_landscape_{}", presets::kPresetNames[preset], values.name), preset, &open);

@@ -128,17 +128,17 @@ const json::RecordSpec<OverlayStyles>& record_spec(const OverlayStyles*) {
 bool raised_on_small_square_file(const OverlayStyles& styles) {
     // Indexed by the speed gauge's look, in the overlay themes' order.
     constexpr bool kRaised[] = {
-        true,   // modern
-        false,  // gradient ring
-        true,   // segmented LED
-        true,   // cyberpunk
-        true,   // minimal
-        true,   // editorial
-        true,   // race broadcast
-        true,   // voxel luxe
-        true,   // retro pixel (pixel glow)
-        true,   // apex
-        true,   // anime (flight corridor)
+        true,  // modern
+        true,  // gradient ring
+        true,  // segmented LED
+        true,  // cyberpunk
+        true,  // minimal
+        true,  // editorial
+        true,  // race broadcast
+        true,  // voxel luxe
+        true,  // retro pixel (pixel glow)
+        true,  // apex
+        true,  // anime (flight corridor)
     };
     const auto i = static_cast<std::size_t>(styles.speedometer_style);
     return i < std::size(kRaised) && kRaised[i];

@@ -113,11 +113,13 @@ void draw_power_zones(DrawTarget& frame, const RectF& rect, float watts, float f
         case MetricStyle::Apex:
         case MetricStyle::Anime:
             // A small square file has no room left above its instruments for the card's four lines.
-            if (look.style != MetricStyle::Modern && on_narrow_square_file(frame))
+            if (compact_zone_cards(frame, look.style))
                 return draw_power_zones_compact(frame, rect, watts, zone, opacity, ctx, look.dark_background);
             return draw_zone_card_modern(frame, rect, power_zone_card(watts, zone), opacity, ctx, look.dark_background,
                                          look.bold_labels, look.icon_labels);
         case MetricStyle::GradientRing:
+            if (compact_zone_cards(frame, look.style))
+                return draw_power_zones_compact(frame, rect, watts, zone, opacity, ctx, look.dark_background);
             return draw_zone_card_gradient_ring(frame, rect, power_zone_card(watts, zone), opacity, ctx, look.dark_background,
                                                 look.gradient_accent, look.bold_labels, look.icon_labels);
         case MetricStyle::SegmentedLed: {

@@ -593,7 +593,7 @@ void draw_time_in_zones(DrawTarget& frame, const RectF& rect, const std::optiona
     if (!sample) return draw_time_in_zones_placeholder(frame, rect, opacity, "--", look.message_colour, ctx);
     // A card too small for its texts to stay legible and apart grows where it stands.
     // A small square file has no room left above its instruments for the card's rows at their size.
-    if ((look.style == MetricStyle::Apex || look.style == MetricStyle::Anime) && on_narrow_square_file(frame))
+    if (compact_zone_cards(frame, look.style))
         return draw_time_in_zones_compact(frame, rect, *sample, opacity, look.dark_background, ctx);
     if (look.style == MetricStyle::Cyberpunk)
         return draw_time_in_zones_cyberpunk(frame, cyberpunk_grown(frame, rect, cyberpunk_font(ctx)), *sample, opacity,

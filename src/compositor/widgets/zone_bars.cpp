@@ -178,4 +178,10 @@ void draw_zone_header(DrawTarget& frame, const RectF& r, layout::OverlayType kin
                   std::max(0.115f * r.h, 10.0f), st.label_font, HAlign::Right));
 }
 
+bool compact_zone_cards(const DrawTarget& frame, style::MetricStyle look) {
+    const bool has_compact =
+        look == style::MetricStyle::Apex || look == style::MetricStyle::Anime || look == style::MetricStyle::GradientRing;
+    return has_compact && on_narrow_square_file(frame);
+}
+
 }  // namespace corvanta::compositor::drawing

@@ -10,6 +10,7 @@
 #include "compositor/drawing/draw_target.h"
 #include "compositor/drawing/element_style_context.h"
 #include "compositor/layout/overlay_type.h"
+#include "compositor/style/style_enums.h"
 
 namespace corvanta::compositor::drawing {
 
@@ -39,5 +40,9 @@ void draw_zone_bar_edge(DrawTarget& frame, const RectF& box, const Rgba& colour,
 // The unit's left edge right after the centred value, kept inside the padding.
 [[nodiscard]] float unit_text_x(const RectF& rect, float pad, float value_centre_x, std::string_view value, float value_size,
                                 std::string_view unit, float unit_size, float gap);
+
+// Whether the power zone card and Time in Zones of `look` draw their compact forms on this frame:
+// on a small square file there is no room above the instruments for their full cards.
+[[nodiscard]] bool compact_zone_cards(const DrawTarget& frame, style::MetricStyle look);
 
 }  // namespace corvanta::compositor::drawing

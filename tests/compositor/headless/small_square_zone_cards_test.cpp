@@ -1,4 +1,4 @@
-// The power zone card and Time in Zones on a 540x540 file in the apex and heads-up looks, their
+// The power zone card and Time in Zones on a 540x540 file in the gradient-ring, apex and heads-up looks, their
 // texts raised to 8 px: at their full four lines and seven long rows they took nearly the room
 // they take at 720 wide, a quarter more of the frame, and no place above the two-line bottom row
 // held them. There they draw shorter, every text still read over any footage, and a click takes
@@ -77,8 +77,8 @@ TEST_P(SmallSquareZoneCards, DrawShorterReadAndTakeAClickWhereDrawn) {
         << i.y << " " << i.w << "x" << i.h;
 }
 
-INSTANTIATE_TEST_SUITE_P(ApexAndHeadsUp, SmallSquareZoneCards,
-                         ::testing::Combine(::testing::Values("apex", "anime"),
+INSTANTIATE_TEST_SUITE_P(CompactLooks, SmallSquareZoneCards,
+                         ::testing::Combine(::testing::Values("apex", "anime", "gradient_ring"),
                                             ::testing::Values(OverlayType::PowerZones, OverlayType::TimeInZones)),
                          [](const auto& info) {
                              return fmt::format(

@@ -84,6 +84,16 @@ protected:
         g.knock_out_texts();
         return g;
     }
+    // A cyclist's or a runner's cadence laid out at a least text size, as drawn.
+    static HudGeometry cadence_at(HolographicHud& hud, float value, bool running, float least) {
+        CadenceFrame f;
+        f.value = value;
+        f.running = running;
+        HudGeometry g;
+        g.least_text_size = least;
+        anime_instrument(g, hud.font(), AnimeInstrumentFrame{f});
+        return g;
+    }
     fs::path root_;
 };
 
@@ -667,12 +677,7 @@ TEST_F(HudRender, TheCadenceScaleEndsKeepApart) {
     for (const auto& [value, running] : {std::pair{105.0f, false}, {180.0f, true}})
         for (const float least : {68.0f, 83.6f, 85.0f, 94.42f}) {
             SCOPED_TRACE(fmt::format("cadence {}{} at least size {}", value, running ? " running" : "", least));
-            CadenceFrame f;
-            f.value = value;
-            f.running = running;
-            HudGeometry g;
-            g.least_text_size = least;
-            anime_instrument(g, (*hud)->font(), AnimeInstrumentFrame{f});
+            const HudGeometry g = cadence_at(**hud, value, running, least);
             // Title, value, unit and the two ends; in the 72 px gauge the ends find no clear place
             // by their own ends of the ring, and both are left out.
             ASSERT_EQ(g.text_boxes.size(), least == 94.42f ? 3u : 5u);
@@ -695,12 +700,7 @@ TEST_F(HudRender, TheCadenceScaleEndsStandByTheirOwnEnds) {
         for (const float least :
              {30.0f, 46.9f, 55.0f, 62.0f, 68.0f, 74.2f, 78.0f, 82.8f, 83.38f, 83.6f, 85.0f, 90.0f, 94.42f, 100.0f}) {
             SCOPED_TRACE(fmt::format("cadence {}{} at least size {}", value, running ? " running" : "", least));
-            CadenceFrame f;
-            f.value = value;
-            f.running = running;
-            HudGeometry g;
-            g.least_text_size = least;
-            anime_instrument(g, (*hud)->font(), AnimeInstrumentFrame{f});
+            const HudGeometry g = cadence_at(**hud, value, running, least);
             // The dial from its track's first piece, the arc from 140 degrees at 315 by 270.
             const auto track = std::find_if(g.instances.begin(), g.instances.end(), [&](const HudInstance& i) {
                 return i.style[2] == float(HudPrimitiveKind::Arc) && std::fabs(i.atlas_uv[0] - 140.0f * kDeg) < 1e-4f &&

@@ -4,6 +4,7 @@
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -33,9 +34,15 @@ FrameBytes quadrants(int w, int h) {
     return bytes;
 }
 
-// Shows the frame in a widget of `box` at the window's top-left and reads `points` (top-left
-// origin) from the last frame presented. Empty when no GL window can be made here.
-std::optional<std::vector<Pixel>> shown(ui::Size box, const std::vector<std::array<int, 2>>& points) {
+// A video widget of `box`, its picture placed by its fit or, given one, in `window`.
+struct Widget {
+    ui::Size box;
+    std::optional<PictureWindow> window;
+};
+
+// Shows the frame in the widgets, side by side from the window's top-left, and reads `points`
+// (top-left origin) from the last frame presented. Empty when no GL window can be made here.
+std::optional<std::vector<Pixel>> shown(const std::vector<Widget>& widgets, const std::vector<std::array<int, 2>>& points) {
     struct Tick {};
     using M = std::variant<Tick>;
     struct S {
@@ -54,10 +61,16 @@ std::optional<std::vector<Pixel>> shown(ui::Size box, const std::vector<std::arr
     ui::Application<S, M> app;
     app.boot = [] { return std::pair{S{}, ui::Task<M>::none()}; };
     app.update = [](S& s, M) { return ++s.frames >= 3 ? ui::Task<M>::close_window() : ui::Task<M>::none(); };
-    app.view = [frame, box](const S&) {
-        auto video = ui::primitive(std::make_shared<VideoPrimitive>(frame, 64, 32, 1.0));
-        video.width(ui::Length::fixed(box.width)).height(ui::Length::fixed(box.height));
-        return ui::column({video});
+    app.view = [frame, widgets](const S&) {
+        std::vector<ui::Element> videos;
+        for (const auto& w : widgets) {
+            auto picture = std::make_shared<VideoPrimitive>(frame, 64, 32, 1.0);
+            if (w.window) picture->place_in(*w.window);
+            auto video = ui::primitive(std::move(picture));
+            video.width(ui::Length::fixed(w.box.width)).height(ui::Length::fixed(w.box.height));
+            videos.push_back(video);
+        }
+        return ui::column({ui::row(std::move(videos))});
     };
     app.subscription = [](const S&) { return ui::Subscription<M>::frames([](ui::Clock::time_point) { return Tick{}; }); };
     ui::AppSettings settings;
@@ -89,7 +102,45 @@ TEST(VideoInWindow, TheCopiedAndTheScaledPictureAreUprightWithBlackBars) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto got = shown(c.box, c.points);
+        const auto got = shown({{c.box, std::nullopt}}, c.points);
+        if (!got) GTEST_SKIP() << "no window with a GL 4.5 context here";
+        ASSERT_EQ(got->size(), c.expected.size());
+        for (std::size_t i = 0; i < got->size(); ++i)
+            EXPECT_EQ((*got)[i], c.expected[i]) << "at " << c.points[i][0] << "," << c.points[i][1];
+    }
+}
+
+// Two video widgets in one window (the editor's preview under the export dialog's) each draw their
+// own placing of the picture, whichever was made ready last.
+TEST(VideoInWindow, TwoWidgetsEachDrawTheirOwnPlacing) {
+    const Pixel red{255, 0, 0, 255}, green{0, 255, 0, 255}, blue{0, 0, 255, 255}, white{255, 255, 255, 255}, black{0, 0, 0, 255};
+    // A 32x32 box showing the middle of the 64x32 picture (its window reaches half a box past each side).
+    const Widget cropped{{32, 32}, PictureWindow{-0.5f, 0.0f, 2.0f, 1.0f}};
+    const Widget scaled{{128, 64}, std::nullopt};
+    const Widget barred{{104, 32}, std::nullopt};
+    struct Case {
+        const char* name;
+        std::vector<Widget> widgets;
+        std::vector<std::array<int, 2>> points;
+        std::vector<Pixel> expected;
+    };
+    const Case cases[] = {
+        {"scaled, then cropped",
+         {scaled, cropped},
+         {{4, 4}, {123, 4}, {4, 59}, {123, 59}, {130, 4}, {157, 4}, {130, 28}, {157, 28}},
+         {red, green, blue, white, red, green, blue, white}},
+        {"cropped, then scaled",
+         {cropped, scaled},
+         {{2, 4}, {29, 4}, {2, 28}, {29, 28}, {36, 4}, {155, 4}, {36, 59}, {155, 59}},
+         {red, green, blue, white, red, green, blue, white}},
+        {"barred, then cropped",
+         {barred, cropped},
+         {{2, 16}, {101, 16}, {22, 2}, {81, 29}, {106, 4}, {133, 28}},
+         {black, black, red, white, red, white}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto got = shown(c.widgets, c.points);
         if (!got) GTEST_SKIP() << "no window with a GL 4.5 context here";
         ASSERT_EQ(got->size(), c.expected.size());
         for (std::size_t i = 0; i < got->size(); ++i)

@@ -447,6 +447,8 @@ void VideoPrimitive::prepare(const gpu::GpuViewport& vp) {
     opaque_box_.reset();
     if (!p) return;
     picture_box_.reset();
+    sent_.reset();
+    cpu_stitched_.reset();
     std::optional<StitchParams> params;
     const double t = stitch_ ? frame_position_.value_or(stitch_->fallback_t) : 0.0;
     if (stitch_ && stitch_->source) params = stitch_->source->params_at(t);
@@ -458,6 +460,7 @@ void VideoPrimitive::prepare(const gpu::GpuViewport& vp) {
     const FrameBytes frame = p->with_lenses_grey(frame_, width_, height_, grey);
     if (params && stitch_->source->cpu_stitchable() && prepare_cpu_stitch(*p, vp, frame, *params)) return;
     p->upload_frame(frame, width_, height_);
+    sent_ = frame;
     VideoUniforms u;
     if (params) {
         if (auto s = p->ensure_stitch_pipeline(stitch_->source->stitch_core()); !s) {
@@ -496,6 +499,7 @@ void VideoPrimitive::prepare(const gpu::GpuViewport& vp) {
              float(std::max(vp.target_height, 1)));
     set_stitch(u, params);
     p->write_uniforms(u, params.has_value(), pixel_for_pixel);
+    uniforms_ = u, use_stitch_ = params.has_value(), pixel_for_pixel_ = pixel_for_pixel;
     if (!params) picture_box_ = whole_pixels_inside(placed, vp);
     // The plain picture and its black bars paint the whole widget: nothing under it is seen.
     if (picture_box_) opaque_box_ = gpu::Rect{float(vp.x), float(vp.y), float(vp.width), float(vp.height)};
@@ -518,6 +522,9 @@ bool VideoPrimitive::prepare_cpu_stitch(VideoPipeline& p, const gpu::GpuViewport
              float(std::max(vp.target_height, 1)));
     set_stitch(u, std::nullopt);
     p.write_uniforms(u, false, true);
+    sent_ = frame;
+    cpu_stitched_ = CpuStitched{params, std::uint32_t(w), std::uint32_t(h)};
+    uniforms_ = u, use_stitch_ = false, pixel_for_pixel_ = true;
     // As the shader's view, it paints no bars: what lies around it stays seen. The picture itself
     // is opaque, so the window need not draw what lies under it.
     picture_box_ = whole_pixels_inside(placed, vp);
@@ -556,10 +563,20 @@ void paint_bars(const gpu::Rect& widget, const gpu::Rect& picture, int target_wi
     if (!scissored) glDisable(GL_SCISSOR_TEST);
 }
 
+void VideoPrimitive::restore(VideoPipeline& p) const {
+    // The same frame or stitch as the pipeline holds is not sent again.
+    if (cpu_stitched_)
+        (void)p.stitch_into_texture(sent_, width_, height_, cpu_stitched_->params, cpu_stitched_->width, cpu_stitched_->height);
+    else
+        p.upload_frame(sent_, width_, height_);
+    p.write_uniforms(uniforms_, use_stitch_, pixel_for_pixel_);
+}
+
 void VideoPrimitive::render(const gpu::GpuViewport& vp) {
     if (!ready_) return;
     VideoPipeline* p = pipeline_for_current_context();
     if (!p) return;
+    restore(*p);
     // The quad is in whole-target coordinates; the scissor set by the renderer keeps it in the widget.
     glViewport(0, 0, vp.target_width, vp.target_height);
     if (opaque_box_ && picture_box_) paint_bars(*opaque_box_, *picture_box_, vp.target_width, vp.target_height);

@@ -185,6 +185,9 @@ private:
     // The stitched view drawn on the CPU into the pipeline's texture; false where it cannot be.
     bool prepare_cpu_stitch(VideoPipeline& pipeline, const gpu::GpuViewport& viewport, const FrameBytes& frame,
                             const StitchParams& params);
+    // Puts this primitive's picture and placing back into the pipeline: it is the context's, shared
+    // by every video widget of the window, and every widget is made ready before any is drawn.
+    void restore(VideoPipeline& pipeline) const;
     FrameBytes frame_;
     std::uint32_t width_, height_;
     std::optional<double> frame_position_;
@@ -194,6 +197,16 @@ private:
     bool ready_ = false;
     std::optional<gpu::Rect> opaque_box_;
     std::optional<gpu::Rect> picture_box_;  // whole pixels of the plain picture, within the widget
+    // What `prepare` gave the pipeline: the frame sent (or the stitch made on the CPU) and the quad.
+    FrameBytes sent_;
+    struct CpuStitched {
+        StitchParams params;
+        std::uint32_t width = 0, height = 0;
+    };
+    std::optional<CpuStitched> cpu_stitched_;
+    VideoUniforms uniforms_;
+    bool use_stitch_ = false;
+    bool pixel_for_pixel_ = false;
 };
 
 }  // namespace corvanta::video::mpv

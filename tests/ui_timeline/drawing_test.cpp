@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <optional>
 
 #include "common/log_capture.h"
 #include "compositor/drawing/recording_frame.h"
@@ -97,6 +98,67 @@ TEST(TimelineDrawing, ExportRangeHintAndDurationPill) {
     EXPECT_TRUE(has_text(record(c), "Export: 0:10")) << "9.5 s reads as the header's 9.5s does: 0:10";
     c.set_export_range(2.2, 24.2);
     EXPECT_TRUE(has_text(record(c), "Export: 0:22"));
+}
+
+// The box of a text's ink, drawn alone on a canvas of `w` x `h`.
+struct Ink {
+    int x0 = 1 << 20, y0 = 1 << 20, x1 = -1, y1 = -1;
+    bool meets(const Ink& o, int gap) const {
+        return x0 - gap <= o.x1 && o.x0 - gap <= x1 && y0 - gap <= o.y1 && o.y0 - gap <= y1;
+    }
+};
+Ink ink_of(const cd::TextRun& run, std::uint32_t w, std::uint32_t h) {
+    auto frame = cd::PreviewFrame::create(w, h);
+    Ink box;
+    if (!frame) return box;
+    frame->fill_text(run);
+    const auto v = frame->pixels();
+    for (std::uint32_t y = 0; y < h; ++y)
+        for (std::uint32_t x = 0; x < w; ++x)
+            if (v.data[std::size_t(y) * v.stride + std::size_t(x) * 4 + 3] > 40)
+                box = {std::min(box.x0, int(x)), std::min(box.y0, int(y)), std::max(box.x1, int(x)), std::max(box.y1, int(y))};
+    return box;
+}
+
+// The hint stands between the ruler's time labels, never on one: at the window widths the editor
+// has, with a label where the range's middle is.
+TEST(TimelineDrawing, TheTrimHintKeepsClearOfTheRulersLabels) {
+    struct Case {
+        const char* name;
+        float width;
+        double seconds, pps;
+    } cases[] = {
+        {"a 1280 window, 0:15 under the middle (the range runs past the edge)", 1280, 30, 40.2},
+        {"a 1000 px canvas, 0:10 under the middle", 1000, 20, 40},
+        {"a 1920 window, no label near the middle", 1920, 30, 60},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        tw::TimelineCanvas c;
+        c.set_clips({clip(1, 0, k.seconds)});
+        c.set_video_duration(k.seconds);
+        c.set_export_range(0, k.seconds);
+        c.set_zoom(k.pps);
+        const cd::RecordingFrame f = record(c, {}, k.width, 300);
+        std::optional<Ink> hint;
+        std::vector<std::pair<std::string, Ink>> labels;
+        for (const auto& op : f.ops_of<cd::TextOp>()) {
+            if (op.run.position.y > 10) continue;  // the ruler's row only
+            const Ink ink = ink_of(op.run, std::uint32_t(k.width), 300);
+            if (op.run.content == "Drag ends to trim export")
+                hint = ink;
+            else
+                labels.emplace_back(op.run.content, ink);
+        }
+        ASSERT_TRUE(hint) << "the range is wide: the hint is drawn";
+        ASSERT_GE(labels.size(), 2u);
+        for (const auto& [text, ink] : labels)
+            EXPECT_FALSE(hint->meets(ink, 3)) << "the hint at x " << hint->x0 << ".." << hint->x1 << " meets \"" << text
+                                              << "\" at " << ink.x0 << ".." << ink.x1;
+        // Still inside the range it speaks of.
+        EXPECT_GE(hint->x0, c.x_of(0));
+        EXPECT_LE(hint->x1, std::min(c.x_of(k.seconds), k.width));
+    }
 }
 
 // Without a ride the telemetry row says how to import one, and promises no drop the window never takes.

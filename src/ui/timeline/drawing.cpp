@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "compositor/drawing/path.h"
 #include "compositor/drawing/timeline_shapes.h"
@@ -56,6 +59,7 @@ struct Painter {
     const TimelineInteraction& in;
     float W, H;
     Bands b;
+    std::vector<std::pair<float, float>> labels = {};  // the ruler's time labels, left to right: from x, to x
 
     float x(double t) const { return c.x_of(t); }
 
@@ -86,8 +90,32 @@ struct Painter {
             if (!(xt >= content_origin && xt <= W)) continue;
             const bool major = std::fabs(std::fmod(t, 5 * interval)) < 0.001;
             paint::line(f, xt, major ? 4 : 20, xt, 28, k_tick, 1);
-            if (major) paint::text(f, paint::short_time(t), xt + 4, 4, 10, k_label_text);
+            if (major) {
+                std::string label = paint::short_time(t);
+                labels.push_back({xt + 4, xt + 4 + 6.0f * static_cast<float>(paint::char_count(label))});
+                paint::text(f, std::move(label), xt + 4, 4, 10, k_label_text);
+            }
         }
+    }
+
+    // The trim hint's left edge: at the range's middle, or where a time label stands there, in the
+    // gap between labels nearest the middle that holds it; none where no gap does.
+    std::optional<float> hint_left(float xs, float xe) const {
+        constexpr float half = 72, clear = 6;
+        const float mid = (xs + xe) / 2;
+        std::optional<float> best;
+        float from = xs;
+        auto consider = [&](float to) {
+            if (to - from < 2 * (half + clear)) return;
+            const float left = std::clamp(mid - half, from + clear, to - clear - 2 * half);
+            if (!best || std::fabs(left + half - mid) < std::fabs(*best + half - mid)) best = left;
+        };
+        for (const auto& [a, b] : labels) {
+            consider(std::fmin(a, xe));
+            from = std::fmax(from, b);
+        }
+        consider(xe);
+        return best;
     }
 
     bool custom_range() const { return c.export_start > 0.01 || std::fabs(c.export_end - c.video_duration) > 0.01; }
@@ -112,7 +140,7 @@ struct Painter {
         if (custom || in.range_drag) {
             export_duration_label(xs, xe);
         } else if (xe - xs > 160) {
-            paint::text(f, "Drag ends to trim export", (xs + xe) / 2 - 72, 5, 10, {1, 1, 1, 0.4f});
+            if (const auto left = hint_left(xs, xe)) paint::text(f, "Drag ends to trim export", *left, 5, 10, {1, 1, 1, 0.4f});
         }
     }
 

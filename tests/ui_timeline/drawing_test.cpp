@@ -153,7 +153,7 @@ TEST(TimelineDrawing, TheTrimHintKeepsClearOfTheRulersLabels) {
         ASSERT_TRUE(hint) << "the range is wide: the hint is drawn";
         ASSERT_GE(labels.size(), 2u);
         for (const auto& [text, ink] : labels)
-            EXPECT_FALSE(hint->meets(ink, 3)) << "the hint at x " << hint->x0 << ".." << hint->x1 << " meets \"" << text
+            EXPECT_FALSE(hint->meets(ink, 8)) << "the hint at x " << hint->x0 << ".." << hint->x1 << " meets \"" << text
                                               << "\" at " << ink.x0 << ".." << ink.x1;
         // Still inside the range it speaks of.
         EXPECT_GE(hint->x0, c.x_of(0));

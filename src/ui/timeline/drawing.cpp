@@ -101,7 +101,7 @@ struct Painter {
     // The trim hint's left edge: at the range's middle, or where a time label stands there, in the
     // gap between labels nearest the middle that holds it; none where no gap does.
     std::optional<float> hint_left(float xs, float xe) const {
-        constexpr float half = 72, clear = 6;
+        constexpr float half = 72, clear = 12;
         const float mid = (xs + xe) / 2;
         std::optional<float> best;
         float from = xs;

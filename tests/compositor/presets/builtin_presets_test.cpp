@@ -60,6 +60,162 @@ TEST(BuiltinPresets, Catalogue) {
     }
 }
 
+// Each row of presets 1 to 5 in list order: kind, shown, place, anchor and width, the height left to
+// the kind's aspect and every other field as a new element of the kind has it. The hidden rows are
+// where a user gets an element on switching it on, so a mend elsewhere must not move them.
+struct PlacedRow {
+    OverlayType kind;
+    bool shown;
+    float x;
+    float y;
+    Anchor anchor;
+    float width;
+};
+
+using enum Anchor;
+
+const std::vector<PlacedRow> kTwentyElementRows[] = {
+    // Full Dashboard
+    {
+        {SpeedGauge, true, 0.03f, 0.03f, BottomLeft, 0.18f},
+        {AverageSpeed, false, 0.03f, 0.22f, BottomLeft, 0.15f},
+        {HeartRate, true, 0.02f, 0.02f, BottomRight, 0.12f},
+        {Power, true, 0.02f, 0.08f, BottomRight, 0.12f},
+        {Cadence, true, 0.02f, 0.14f, BottomRight, 0.12f},
+        {Gradient, true, 0.02f, 0.02f, TopRight, 0.1f},
+        {Elevation, true, 0.02f, 0.07f, TopRight, 0.1f},
+        {ElevationGraph, true, 0.5f, 0.02f, BottomCenter, 0.3f},
+        {TileMap, true, 0.02f, 0.02f, TopLeft, 0.18f},
+        {MiniMap, false, 0.02f, 0.02f, TopLeft, 0.12f},
+        // The clock and the three segment cards stand clear of each other's texts at every shape.
+        {Clock, true, 0.02f, 0.17f, TopRight, 0.08f},
+        {PowerZones, false, 0.02f, 0.5f, CenterLeft, 0.14f},
+        {SegmentBanner, true, 0.5f, 0.02f, TopCenter, 0.36f},
+        {SegmentProgress, true, 0.5f, 0.19f, TopCenter, 0.31f},
+        {SegmentResult, true, 0.5f, 0.45f, TopCenter, 0.2f},
+        {Lottie, false, 0.5f, 0.5f, Center, 0.15f},
+        {NormalizedPower, false, 0.02f, 0.2f, BottomRight, 0.12f},
+        {TrainingStress, false, 0.02f, 0.26f, BottomRight, 0.12f},
+        {WbalGauge, false, 0.02f, 0.32f, BottomRight, 0.16f},
+        {TimeInZones, false, 0.02f, 0.5f, CenterLeft, 0.28f},
+    },
+    // Minimal
+    {
+        {SpeedGauge, true, 0.03f, 0.03f, BottomLeft, 0.15f},
+        {AverageSpeed, false, 0.03f, 0.18f, BottomLeft, 0.12f},
+        {HeartRate, true, 0.03f, 0.03f, BottomRight, 0.1f},
+        {Power, false, 0.02f, 0.08f, BottomRight, 0.12f},
+        {Cadence, false, 0.02f, 0.14f, BottomRight, 0.12f},
+        {Gradient, false, 0.02f, 0.02f, TopRight, 0.1f},
+        {Elevation, false, 0.02f, 0.07f, TopRight, 0.1f},
+        {ElevationGraph, false, 0.5f, 0.02f, BottomCenter, 0.3f},
+        {MiniMap, false, 0.02f, 0.02f, TopLeft, 0.12f},
+        {TileMap, false, 0.02f, 0.02f, TopLeft, 0.18f},
+        {PowerZones, false, 0.02f, 0.2f, BottomRight, 0.14f},
+        {Clock, false, 0.02f, 0.12f, TopRight, 0.08f},
+        {SegmentBanner, false, 0.5f, 0.02f, TopCenter, 0.5f},
+        {SegmentProgress, false, 0.5f, 0.12f, TopCenter, 0.6f},
+        {SegmentResult, false, 0.5f, 0.5f, Center, 0.35f},
+        {Lottie, false, 0.5f, 0.5f, Center, 0.15f},
+        {NormalizedPower, false, 0.02f, 0.2f, BottomRight, 0.12f},
+        {TrainingStress, false, 0.02f, 0.26f, BottomRight, 0.12f},
+        {WbalGauge, false, 0.02f, 0.32f, BottomRight, 0.16f},
+        {TimeInZones, false, 0.02f, 0.5f, CenterLeft, 0.28f},
+    },
+    // Segment Focused
+    {
+        {SpeedGauge, true, 0.03f, 0.03f, BottomLeft, 0.15f},
+        {AverageSpeed, false, 0.03f, 0.18f, BottomLeft, 0.12f},
+        {Power, true, 0.03f, 0.03f, BottomRight, 0.12f},
+        {HeartRate, true, 0.03f, 0.09f, BottomRight, 0.1f},
+        // The three segment cards stand clear of each other's texts at every shape.
+        {SegmentBanner, true, 0.5f, 0.02f, TopCenter, 0.42f},
+        {SegmentProgress, true, 0.5f, 0.2f, TopCenter, 0.36f},
+        {SegmentResult, true, 0.5f, 0.45f, TopCenter, 0.24f},
+        {ElevationGraph, true, 0.5f, 0.02f, BottomCenter, 0.35f},
+        {Cadence, false, 0.02f, 0.14f, BottomRight, 0.12f},
+        {Gradient, false, 0.02f, 0.02f, TopRight, 0.1f},
+        {Elevation, false, 0.02f, 0.07f, TopRight, 0.1f},
+        {MiniMap, false, 0.02f, 0.02f, TopLeft, 0.12f},
+        {TileMap, false, 0.02f, 0.02f, TopLeft, 0.18f},
+        {PowerZones, false, 0.02f, 0.2f, BottomRight, 0.14f},
+        {Clock, false, 0.02f, 0.12f, TopRight, 0.08f},
+        {Lottie, false, 0.5f, 0.5f, Center, 0.15f},
+        {NormalizedPower, false, 0.02f, 0.2f, BottomRight, 0.12f},
+        {TrainingStress, false, 0.02f, 0.26f, BottomRight, 0.12f},
+        {WbalGauge, false, 0.02f, 0.32f, BottomRight, 0.16f},
+        {TimeInZones, false, 0.02f, 0.5f, CenterLeft, 0.28f},
+    },
+    // Power Training
+    {
+        {Power, true, 0.25f, 0.03f, BottomCenter, 0.14f},
+        {PowerZones, true, 0.02f, 0.35f, CenterLeft, 0.16f},
+        {TimeInZones, true, 0.02f, 0.7f, CenterLeft, 0.28f},
+        {WbalGauge, true, 0.02f, 0.02f, TopLeft, 0.2f},
+        // The heart rate, cadence and normalized power cards stand a card and a gap apart: at 0.06
+        // apart the segmented LED, cyberpunk and editorial readouts of the first two lie on each
+        // other's figures.
+        {HeartRate, true, 0.02f, 0.02f, BottomRight, 0.12f},
+        {Cadence, true, 0.02f, 0.11f, BottomRight, 0.12f},
+        {NormalizedPower, true, 0.02f, 0.2f, BottomRight, 0.12f},
+        {TrainingStress, true, 0.02f, 0.02f, TopRight, 0.12f},
+        {SpeedGauge, true, 0.35f, 0.03f, BottomLeft, 0.12f},
+        {AverageSpeed, false, 0.35f, 0.16f, BottomLeft, 0.12f},
+        {Gradient, false, 0.02f, 0.07f, TopRight, 0.1f},
+        {Elevation, false, 0.02f, 0.12f, TopRight, 0.1f},
+        {ElevationGraph, false, 0.5f, 0.02f, BottomCenter, 0.3f},
+        {MiniMap, false, 0.02f, 0.02f, TopLeft, 0.12f},
+        {TileMap, false, 0.02f, 0.02f, TopLeft, 0.18f},
+        {Clock, false, 0.02f, 0.17f, TopRight, 0.08f},
+        {SegmentBanner, false, 0.5f, 0.02f, TopCenter, 0.5f},
+        {SegmentProgress, false, 0.5f, 0.12f, TopCenter, 0.6f},
+        {SegmentResult, false, 0.5f, 0.5f, Center, 0.35f},
+        {Lottie, false, 0.5f, 0.5f, Center, 0.15f},
+    },
+    // Speed & Elevation
+    {
+        {SpeedGauge, true, 0.03f, 0.03f, BottomLeft, 0.2f},
+        {AverageSpeed, false, 0.03f, 0.24f, BottomLeft, 0.15f},
+        {ElevationGraph, true, 0.5f, 0.02f, BottomCenter, 0.4f},
+        {Gradient, true, 0.02f, 0.02f, TopRight, 0.12f},
+        {Elevation, true, 0.02f, 0.08f, TopRight, 0.12f},
+        {TileMap, true, 0.02f, 0.02f, TopLeft, 0.2f},
+        {MiniMap, false, 0.02f, 0.02f, TopLeft, 0.15f},
+        {Power, true, 0.02f, 0.02f, BottomRight, 0.1f},
+        {HeartRate, true, 0.02f, 0.08f, BottomRight, 0.1f},
+        {Cadence, false, 0.02f, 0.14f, BottomRight, 0.12f},
+        {PowerZones, false, 0.02f, 0.2f, BottomRight, 0.14f},
+        {Clock, false, 0.02f, 0.14f, TopRight, 0.08f},
+        {SegmentBanner, false, 0.5f, 0.02f, TopCenter, 0.5f},
+        {SegmentProgress, false, 0.5f, 0.12f, TopCenter, 0.6f},
+        {SegmentResult, false, 0.5f, 0.5f, Center, 0.35f},
+        {Lottie, false, 0.5f, 0.5f, Center, 0.15f},
+        {NormalizedPower, false, 0.02f, 0.2f, BottomRight, 0.12f},
+        {TrainingStress, false, 0.02f, 0.26f, BottomRight, 0.12f},
+        {WbalGauge, false, 0.02f, 0.32f, BottomRight, 0.16f},
+        {TimeInZones, false, 0.02f, 0.5f, CenterLeft, 0.28f},
+    },
+};
+
+TEST(BuiltinPresets, TwentyElementPresetsPlaceEveryRow) {
+    const auto presets = builtin_layout_presets();
+    for (std::size_t i = 0; i < std::size(kTwentyElementRows); ++i) {
+        const auto& rows = kTwentyElementRows[i];
+        const auto& elements = presets[i].layout.elements;
+        ASSERT_EQ(elements.size(), rows.size()) << presets[i].name;
+        for (std::size_t j = 0; j < rows.size(); ++j) {
+            const PlacedRow& r = rows[j];
+            OverlayElement expected = OverlayElement::create(r.kind);
+            expected.id = elements[j].id;
+            expected.visible = r.shown;
+            expected.position = {r.x, r.y};
+            expected.anchor = r.anchor;
+            expected.size = {r.width, std::nullopt};
+            EXPECT_EQ(elements[j], expected) << presets[i].name << " row " << j << " (" << stored_name(r.kind) << ")";
+        }
+    }
+}
+
 TEST(BuiltinPresets, ById) {
     for (int n = 1; n <= 8; ++n) {
         const std::string id = "00000000-0000-0000-0000-00000000000" + std::to_string(n);

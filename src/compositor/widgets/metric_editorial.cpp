@@ -2,7 +2,9 @@
 // condensed number. Widths are the shaped widths the texts are drawn at, alike on both frames.
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <optional>
+#include <utility>
 
 #include "compositor/drawing/legible_frame.h"
 #include "compositor/drawing/shapes.h"
@@ -90,6 +92,28 @@ float rimmed_tracking(float tracking, float size, const Font& font, const minima
     return std::fmax(tracking, raised > size ? rims * size / raised : rims);
 }
 
+// The least room between the inks of two neighbouring letters of a run set without tracking, at
+// its readable size: the sides each letter's advance leaves clear.
+float least_bearings(const TextRun& run) {
+    std::optional<float> least;
+    std::optional<float> right_clear;  // what the letter before leaves clear after its ink
+    const std::string& text = run.content;
+    for (std::size_t i = 0; i < text.size();) {
+        std::size_t j = i + 1;
+        while (j < text.size() && (static_cast<unsigned char>(text[j]) & 0xC0) == 0x80) ++j;
+        TextRun letter = run;
+        letter.content = text.substr(i, j - i);
+        letter.tracking = 0.0f;
+        letter.position.x = 0.0f;
+        letter.h_align = HAlign::Left;
+        const auto ink = readable_ink(letter);
+        if (ink && right_clear) least = std::fmin(least.value_or(*right_clear + ink->x), *right_clear + ink->x);
+        if (ink) right_clear = readable_width(letter) - (ink->x + ink->w);
+        i = j;
+    }
+    return least.value_or(0.0f);
+}
+
 // How far below a top-aligned run's top its baseline stands at that size.
 float baseline_depth(float size, const Font& font) {
     const auto l = text::layout_text(make_run("M", {0.0f, 0.0f}, Rgba{}, size, font, HAlign::Left, VAlign::Top));
@@ -102,7 +126,27 @@ TextRun tracked_caps_run(std::string_view text, float x, float y, float size, fl
     return run;
 }
 
+thread_local const std::function<bool()>* row_asked = nullptr;
+thread_local bool* under_noted = nullptr;
+
+// Whether another readout of the row being drawn sets its unit under its figures on its own.
+bool row_sets_units_under() { return row_asked && *row_asked && (*row_asked)(); }
+
 }  // namespace
+
+EditorialRow::EditorialRow(std::function<bool()> any_under) : any_under_(std::move(any_under)), saved_(row_asked) {
+    row_asked = &any_under_;
+}
+EditorialRow::~EditorialRow() { row_asked = saved_; }
+
+EditorialUnitsNoted::EditorialUnitsNoted() : saved_note_(under_noted), saved_row_(row_asked) {
+    under_noted = &under_;
+    row_asked = nullptr;
+}
+EditorialUnitsNoted::~EditorialUnitsNoted() {
+    under_noted = saved_note_;
+    row_asked = saved_row_;
+}
 
 void draw_tracked_caps(DrawTarget& frame, std::string_view text, float x, float y, float size, float tracking, Rgba colour,
                        Font font, const minimal_text::ResolvedMinimalTextStyle& style, float opacity, float h) {
@@ -168,20 +212,19 @@ void draw_metric_editorial(DrawTarget& frame, const RectF& r, OverlayType kind, 
     const float su_laid = std::max(k.unit_size * r.h, k.unit_min);
     const float cap_em = text::cap_height_em(unit_font);
     const float su = cap_em > 0.0f ? std::fmax(su_laid, unit_cap_height(unit_font) / cap_em) : su_laid;
-    const float unit_rise =
-        baseline_depth(readable_size(su, unit_font), unit_font) - baseline_depth(readable_size(su_laid, unit_font), unit_font);
     const Rgba unit_colour = times_alpha(st.unit_color, op);
+    const auto unit_at = [&](float size) {
+        const float rise =
+            baseline_depth(readable_size(size, unit_font), unit_font) - baseline_depth(readable_size(su_laid, unit_font), unit_font);
+        return tracked_caps_run(unit, 0.0f, r.y + 0.655f * r.h - rise, size,
+                                rimmed_tracking(0.13f * size, size, unit_font, st, r.h), unit_colour, unit_font);
+    };
     // A unit after the value: both outlines and casings and a reader's gap stand between them.
     const float unit_gap = outline_width(st, r.h) + legible_px(2.0f * Casing{}.reach + 4.0f) + 2.0f;
     std::optional<TextRun> unit_run;
-    if (!gauge && !unit.empty())
-        unit_run = tracked_caps_run(unit, 0.0f, r.y + 0.655f * r.h - unit_rise, su,
-                                    rimmed_tracking(0.13f * su, su, unit_font, st, r.h), unit_colour, unit_font);
-    float room = (unit.empty() ? k.room_no_unit : k.room_unit) * r.w;
-    // The figures leave the unit its room before the rule's end, its letters spaced as drawn.
-    if (unit_run) room = std::fmin(room, right - left - readable_width(*unit_run) - unit_gap);
-    TextRun value_run = make_run(std::string(value), {left, r.y + k.value_y * r.h}, times_alpha(st.number_color, op), s0,
-                                 value_font, HAlign::Left, VAlign::Top);
+    const TextRun value_laid = make_run(std::string(value), {left, r.y + k.value_y * r.h}, times_alpha(st.number_color, op), s0,
+                                        value_font, HAlign::Left, VAlign::Top);
+    TextRun value_run = value_laid;
     // The light condensed figures stand close: set apart by what darkens round each (its outline, the
     // casing under it) and a pixel, or a small value's figures run into one shape. That is the
     // spacing as drawn: a run raised to the least size spaces its letters in proportion, and figures
@@ -197,48 +240,90 @@ void draw_metric_editorial(DrawTarget& frame, const RectF& r, OverlayType kind, 
         const float q = std::fmax(width - spacing, 0.0f) * value_run.size / std::fmax(readable_width(value_run) - spacing, 1e-3f);
         return std::isnan(q) ? k.value_min * r.h : std::max(q, k.value_min * r.h);
     };
-    // A unit raised for its M stood as tall as a small readout's figures: they stand taller than it.
-    // Where that leaves the unit no room beside them, it stays beside figures still clearly the
-    // taller, else it is set under them.
     const float em = text::cap_height_em(value_font);
     // The figures' size at which their capitals stand as tall as the unit's.
-    const float as_unit = unit_run && em > 0.0f ? readable_cap_height(su, unit_font) / em : 0.0f;
-    set_size(std::fmax(s0, kFiguresOverUnit * as_unit));
-    if (value_run.size > s0 && !(room >= readable_width(value_run)) &&
-        readable_size(fitted(room), value_font) < kFiguresBesideUnit * as_unit)
-        room = right - left;
-    if (!(room >= readable_width(value_run))) set_size(fitted(room));
-    // A unit beside figures grown past their laid-out size keeps to their baseline.
-    if (unit_run && value_run.size > s0)
-        unit_run->position.y += baseline_depth(readable_size(value_run.size, value_font), value_font) -
-                                baseline_depth(readable_size(s0, value_font), value_font);
-    // The figures stand clear below the progress stroke, its casing and their outline apart by a
-    // reader's gap: at small readouts the outline met the casing.
+    const auto as_unit = [&] { return unit_run && em > 0.0f ? readable_cap_height(unit_run->size, unit_font) / em : 0.0f; };
     float drop = 0.0f;
-    if (const auto ink = readable_ink(value_run)) {
-        const float clear = rule_y + 0.5f * progress_w + legible_px(Casing{}.reach + 4.0f) + 0.5f * outline_width(st, r.h) + 2.0f;
-        drop = std::fmax(clear - ink->y, 0.0f);
-        value_run.position.y += drop;
-    }
-    if (!gauge && unit_run) {
+    // The figures and the unit laid out, the unit under them where `as_row` (its row's are); whether
+    // it stands under them.
+    const auto lay_out = [&](bool as_row) {
+        value_run = value_laid;
+        bool tight = false;
+        unit_run.reset();
+        if (!gauge && !unit.empty()) unit_run = unit_at(su);
+        float room = (unit.empty() ? k.room_no_unit : k.room_unit) * r.w;
+        // The figures leave the unit its room before the rule's end, its letters spaced as drawn.
+        if (unit_run) room = std::fmin(room, right - left - readable_width(*unit_run) - unit_gap);
+        // A unit raised for its M stood as tall as a small readout's figures: they stand taller than
+        // it. Where that leaves the unit no room beside them, it stays beside figures still clearly
+        // the taller, else it is set under them.
+        set_size(std::fmax(s0, kFiguresOverUnit * as_unit()));
+        const bool under = unit_run && (as_row || (value_run.size > s0 && !(room >= readable_width(value_run)) &&
+                                                    readable_size(fitted(room), value_font) < kFiguresBesideUnit * as_unit()));
+        if (under) {
+            room = right - left;
+            // Even the rule's whole width held a long ride's "100.0" shorter than its unit (a 540 wide
+            // file's distance): the unit keeps its laid-out size there, raised to the least capital.
+            tight = !(room >= readable_width(value_run)) && readable_size(fitted(room), value_font) < as_unit();
+            if (tight) {
+                unit_run = unit_at(su_laid);
+                set_size(std::fmax(s0, kFiguresOverUnit * as_unit()));
+            }
+        }
+        if (!(room >= readable_width(value_run))) set_size(fitted(room));
+        if (tight) {
+            // Spaced by their advances there, the figures' inks stood farther apart than half their
+            // height: the closest two keep the spacing as drawn, the others a little more, and they
+            // take the rule's width.
+            if (const float b = least_bearings(value_run); b > 0.0f && b < spacing_px) {
+                const float track = spacing_px - b;
+                const float gaps = spacing / spacing_px * track;
+                value_run.tracking = track * value_run.size / std::fmax(readable_size(value_run.size, value_font), 1e-3f);
+                const float q = std::fmax(room - gaps, 0.0f) * value_run.size / std::fmax(readable_width(value_run) - gaps, 1e-3f);
+                if (q > value_run.size && std::isfinite(q)) {
+                    value_run.size = q;
+                    value_run.tracking = track * q / std::fmax(readable_size(q, value_font), 1e-3f);
+                }
+            }
+        }
+        // A unit beside figures grown past their laid-out size keeps to their baseline.
+        if (unit_run && value_run.size > s0)
+            unit_run->position.y += baseline_depth(readable_size(value_run.size, value_font), value_font) -
+                                    baseline_depth(readable_size(s0, value_font), value_font);
+        // The figures stand clear below the progress stroke, its casing and their outline apart by a
+        // reader's gap: at small readouts the outline met the casing.
+        drop = 0.0f;
+        if (const auto ink = readable_ink(value_run)) {
+            const float clear =
+                rule_y + 0.5f * progress_w + legible_px(Casing{}.reach + 4.0f) + 0.5f * outline_width(st, r.h) + 2.0f;
+            drop = std::fmax(clear - ink->y, 0.0f);
+            value_run.position.y += drop;
+        }
+        if (!unit_run) return false;
         // After the value as drawn, pulled left so that a long unit still ends at the rule's end. A
         // small unit's space is all but taken by the outlines and casings round both texts: they keep
         // a reader's gap past them.
         unit_run->position.y += drop;
-        float x = left + readable_width(value_run) + std::fmax(0.035f * r.w, word_space(su, unit_font));
+        float x = left + readable_width(value_run) + std::fmax(0.035f * r.w, word_space(unit_run->size, unit_font));
         const auto value_ink = readable_ink(value_run);
         if (value_ink) x = std::fmax(x, value_ink->x + value_ink->w + unit_gap);
         unit_run->position.x = std::fmin(x, right - readable_width(*unit_run));
         // Pulled in under figures that left it no room (raised on a 720p upright file), or to
         // within their gap (a 540 one), the unit keeps an ink gap below them, 3.5 px at 1080 lines,
         // and a reader's gap between both outlines and casings: at 720 x 1280 the casings of "-0.2"
-        // and "FT/S" all but met.
+        // and "FT/S" all but met. A unit set under as its row's are stands at the rule's end.
+        if (as_row) unit_run->position.x = right - readable_width(*unit_run);
         const float rims = 2.0f * (rim + 1.0f) + legible_px(4.0f);
-        if (const auto unit_ink = readable_ink(*unit_run);
-            value_ink && unit_ink && unit_ink->x < value_ink->x + value_ink->w + unit_gap)
-            unit_run->position.y +=
-                std::fmax(value_ink->y + value_ink->h + std::fmax(legible_px(3.5f), rims) - unit_ink->y, 0.0f);
-    }
+        const auto unit_ink = readable_ink(*unit_run);
+        if (!value_ink || !unit_ink || !(as_row || unit_ink->x < value_ink->x + value_ink->w + unit_gap)) return false;
+        unit_run->position.y += std::fmax(value_ink->y + value_ink->h + std::fmax(legible_px(3.5f), rims) - unit_ink->y, 0.0f);
+        return true;
+    };
+    // Side by side, a row's readouts set their units alike: "6.1 MI" beside, "7.0" over its "MI".
+    if (const bool under = lay_out(false); under_noted)
+        *under_noted = *under_noted || under;
+    else if (!under && unit_run && row_sets_units_under())
+        lay_out(true);
     // A unit set under its figures at the frame's foot (a readout of the bottom row raised on a
     // 540x540 file) ran past its edge: the whole readout stands higher by whole pixels, the rule
     // on its rows.

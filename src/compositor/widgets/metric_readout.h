@@ -1,6 +1,7 @@
 #pragma once
 // The single-value metric readout: one entry that draws a formatted reading in the element's
 // MetricStyle, and the looks it dispatches to beyond those in metric_looks.h.
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -53,6 +54,35 @@ void draw_metric_cyberpunk(DrawTarget& frame, const RectF& rect, std::string_vie
 void draw_metric_editorial(DrawTarget& frame, const RectF& rect, layout::OverlayType kind, std::string_view label,
                            std::string_view value, std::string_view unit, float opacity, float level,
                            const ElementStyleContext& context);
+// A row's editorial readouts set their units alike: where one must set its unit under its figures,
+// all do. While one lives, a readout drawn on this thread with its unit beside asks `any_under`
+// whether another of its row sets its unit under on its own (drawn under an EditorialUnitsNoted).
+class EditorialRow {
+public:
+    explicit EditorialRow(std::function<bool()> any_under);
+    ~EditorialRow();
+    EditorialRow(const EditorialRow&) = delete;
+    EditorialRow& operator=(const EditorialRow&) = delete;
+
+private:
+    std::function<bool()> any_under_;
+    const std::function<bool()>* saved_;
+};
+// While one lives, the editorial readouts drawn on this thread stand on their own, asking no row,
+// and it notes whether one of them set its unit under its figures.
+class EditorialUnitsNoted {
+public:
+    EditorialUnitsNoted();
+    ~EditorialUnitsNoted();
+    EditorialUnitsNoted(const EditorialUnitsNoted&) = delete;
+    EditorialUnitsNoted& operator=(const EditorialUnitsNoted&) = delete;
+    [[nodiscard]] bool under() const { return under_; }
+
+private:
+    bool under_ = false;
+    bool* saved_note_;
+    const std::function<bool()>* saved_row_;
+};
 // The text upper-cased (full Unicode mapping) as one run, top-left anchored, its letters set by
 // the font and `tracking` px apart beyond. `colour` already carries the opacity; the outline
 // follows `style`, with a width scaled by the widget height `h`.

@@ -716,12 +716,9 @@ LitInk lit_ink(const measures::OpInk& fill, int frame_width) {
 // shorter than the figures', and a unit set under its figures keeps a clear row between both
 // outlines and casings. Raised to the least size after shrinking to a narrow readout's room, the
 // figures' spacing grew with them: "-0.2" read "- 0 . 2" at 540 x 960, under a unit half as tall
-// again as its figures; at 720 x 1280 the casings of "-0.2" and "FT/S" under it all but met.
-// Still open: the long ride's "100.0" fills a distance readout 40 or 45 px wide (the 540 and 600
-// wide files) at 9 to 11 px figures, shorter than the least unit its M reads at.
-bool open_on_small_file(const ls::Shape& shape, OverlayType type, const std::string& figures) {
-    return shape.width <= 600 && figures == "100.0" && (type == OverlayType::DistanceHome || type == OverlayType::DistanceLeft);
-}
+// again as its figures; at 720 x 1280 the casings of "-0.2" and "FT/S" under it all but met. A long
+// ride's "100.0" filled a distance readout 40 or 45 px wide (the 540 and 600 wide files) at 9 to 11
+// px figures, under a 12 px unit.
 
 TEST(EditorialReadout, OnTheSmallFilesTheFiguresReadAsOneNumberOverASmallerUnit) {
     renders::register_readout_renders();
@@ -744,7 +741,7 @@ TEST(EditorialReadout, OnTheSmallFilesTheFiguresReadAsOneNumberOverASmallerUnit)
                     else if (op.run->font.weight == drawing::FontWeight::Light && (!figures || op.run->size > figures->run->size))
                         figures = &op;
                 }
-                if (!figures || !unit || open_on_small_file(shape, e.overlay_type, figures->run->content)) continue;
+                if (!figures || !unit) continue;
                 ++seen;
                 const std::string what =
                     fmt::format("{}x{} {} {}: \"{}\" over \"{}\"", shape.width, shape.height, layout::stored_name(e.overlay_type),

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "compositor/renders/training_readouts.h"
 #include "compositor/voxel_luxe/segment_panel_box.h"
 #include "compositor/widgets/g_force.h"
+#include "compositor/widgets/metric_readout.h"
 #include "core/numeric.h"
 
 namespace corvanta::compositor::headless {
@@ -546,6 +548,42 @@ std::vector<drawing::CardBelow> cards_below(const ElementContext& c, const drawi
     return below;
 }
 
+// The readout `c` draws at `at` as its routine draws it, stepping nowhere.
+void draw_readout_at(drawing::DrawTarget& to, const ElementContext& c, const drawing::RectF& at, float alpha) {
+    using enum OverlayType;
+    const auto& e = c.element;
+    const Resolution res{c};
+    const auto m = metric_style_for(c.inputs, e, c.style);
+    const bool gpu_metric = m == MetricStyle::VoxelLuxe || m == MetricStyle::RetroPixel;
+    const renders::ReadoutTarget t{to, at, alpha, e, c.kind_text, res.target.style};
+    if (renders::render_training_readout(res.in, t)) return;
+    if (e.overlay_type == HeartRate && gpu_metric) return;
+    if (e.overlay_type == Power && (layout::has_angular_side_gauge_override(e) || gpu_metric)) return;
+    if (auto r = metric_readout(c); r && c.inputs.routines && c.inputs.routines->draw_metric)
+        c.inputs.routines->draw_metric(to, at, *r);
+}
+
+// Whether another readout of `c`'s row, drawn where it is laid out, sets an editorial unit under
+// its figures on its own.
+bool row_sets_units_under(const ElementContext& c, const drawing::DrawTarget& target) {
+    const auto size = target.size();
+    const drawing::EditorialUnitsNoted noted;
+    for (const auto& other : c.frame.elements) {
+        if (other.overlay_type == OverlayType::SpeedGauge) continue;
+        const auto rect = export_element_rect(c.inputs, c.frame, other, size.w, size.h);
+        if (!renders::shares_row(other, rect, c.element, c.rect)) continue;
+        const auto& style = instance_style(other);
+        const auto base = element_text_context(c.inputs, c.inputs.default_text_context, other.overlay_type);
+        const ElementContext around{c.inputs, c.state, c.frame,     other,
+                                    style,    rect,    1.0f,        resolve_element_text_context(c.inputs, base, other, style),
+                                    base,     nullptr, c.animations};
+        drawing::InkExtent ink(size);
+        drawing::draw_ink_as_legible(ink, [&](drawing::DrawTarget& probe) { draw_readout_at(probe, around, rect, 1.0f); });
+        if (noted.under()) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::vector<drawing::RectF> progress_neighbours(const ElementContext& c, const drawing::DrawTarget& target) {
@@ -691,6 +729,13 @@ void draw_element(drawing::DrawTarget& target, const ElementContext& c) {
         if (e.overlay_type == Power && (angular || gpu_metric)) return;
         if (auto r = metric_readout(c); r && routines->draw_metric) routines->draw_metric(to, at, *r);
     };
+    // A row's editorial readouts set their units alike, as the preview's: asked once, however often
+    // the readout is drawn to find its place.
+    std::optional<bool> row_under;
+    const drawing::EditorialRow row_units([&] {
+        if (!row_under) row_under = row_sets_units_under(c, target);
+        return *row_under;
+    });
     drawing::RectF rect = c.rect;
     if (renders::gives_way_to_cards(e) && !renders::standing_still_now() && renders::on_small_file())
         rect = renders::given_way(target, e, c.rect, drawn_around(c, target),

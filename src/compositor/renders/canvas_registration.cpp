@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <functional>
+#include <optional>
 
 #include "compositor/canvas/overlay_canvas.h"
 #include "compositor/canvas/overlay_routines.h"
@@ -14,6 +15,7 @@
 #include "compositor/renders/motorsport_renders.h"
 #include "compositor/renders/row_keep_clear.h"
 #include "compositor/renders/segment_renders.h"
+#include "compositor/widgets/metric_readout.h"
 
 namespace corvanta::compositor::renders {
 
@@ -169,10 +171,36 @@ std::optional<drawing::RectF> stand_in_place(const overlay::ElementRenderArgs& a
     return drawing::RectF{a.rect.x + dx, a.rect.y + dy, a.rect.w, a.rect.h};
 }
 
+// Whether another readout of the element's row, drawn where it is laid out, sets an editorial unit
+// under its figures on its own.
+bool row_sets_units_under(const overlay::ElementRenderArgs& a, const ReadoutInputs& in) {
+    const auto size = a.frame.size();
+    const drawing::EditorialUnitsNoted noted;
+    for (const auto& other : a.canvas.layout.elements) {
+        if (other.overlay_type == OverlayType::SpeedGauge) continue;
+        const auto rect = a.canvas.element_rect(other, size.w, size.h, a.canvas.video_aspect_or_default());
+        if (!shares_row(other, rect, a.element, a.rect)) continue;
+        const auto context = a.canvas.kind_text_context(a.context, other.overlay_type);
+        const auto style = a.canvas.resolve_element_style(other);
+        drawing::InkExtent ink(size);
+        drawing::draw_ink_as_legible(
+            ink, [&](drawing::DrawTarget& probe) { render_readout(in, ReadoutTarget{probe, rect, 1.0f, other, context, style}); });
+        if (noted.under()) return true;
+    }
+    return false;
+}
+
 void render(const overlay::ElementRenderArgs& a) {
     const ReadoutInputs in = canvas_readout_inputs(a.canvas);
     const auto kind_context = a.canvas.kind_text_context(a.context, a.element.overlay_type);
     const auto style = a.canvas.resolve_element_style(a.element);
+    // A row's editorial readouts set their units alike, as the file's: asked once, however often the
+    // readout is drawn to find its place.
+    std::optional<bool> row_under;
+    const drawing::EditorialRow row_units([&] {
+        if (!row_under) row_under = row_sets_units_under(a, in);
+        return *row_under;
+    });
     const auto stand_in = [&](drawing::DrawTarget& probe, const drawing::RectF& at) {
         render_readout(in, ReadoutTarget{probe, at, 1.0f, a.element, kind_context, style});
     };

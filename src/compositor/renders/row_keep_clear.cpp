@@ -94,6 +94,13 @@ bool keeps_row_clear_of(const layout::OverlayElement& other, const drawing::Rect
     return other.position.x < e.position.x && beside;
 }
 
+bool shares_row(const layout::OverlayElement& other, const drawing::RectF& other_rect, const layout::OverlayElement& e,
+                const drawing::RectF& rect) {
+    if (other.id == e.id || !shown(other) || !shown(e) || other.anchor != e.anchor || side_of(e.anchor) == 0) return false;
+    if (!in_rows(e.overlay_type) || !in_rows(other.overlay_type)) return false;
+    return other_rect.y < rect.y + rect.h && rect.y < other_rect.y + other_rect.h;
+}
+
 bool rows_keep_apart() {
     // Wide files too: with every element switched on, the small distances beside a grown speed
     // dial reached into its face, and the compass into the route map.

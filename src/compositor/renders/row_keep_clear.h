@@ -20,6 +20,11 @@ namespace corvanta::compositor::renders {
 [[nodiscard]] bool keeps_row_clear_of(const layout::OverlayElement& other, const drawing::RectF& other_rect,
                                       const layout::OverlayElement& e, const drawing::RectF& rect);
 
+// Whether `other` stands in `e`'s row, either side of it: both shown readouts of rows anchored in
+// the same side corner, their laid-out boxes (`other_rect`, `rect`) sharing rows of pixels.
+[[nodiscard]] bool shares_row(const layout::OverlayElement& other, const drawing::RectF& other_rect,
+                              const layout::OverlayElement& e, const drawing::RectF& rect);
+
 // Whether `e` is a graph in the middle of the top or bottom edge, between the corners' readouts:
 // it steps the shorter way along the row, clear of them.
 [[nodiscard]] bool centred_in_row(const layout::OverlayElement& e);

@@ -770,6 +770,65 @@ TEST(EditorialReadout, OnTheSmallFilesTheFiguresReadAsOneNumberOverASmallerUnit)
     EXPECT_GT(seen, 0) << "no editorial readout drew figures and a unit";
 }
 
+// The editorial readouts of one row of the cycling layout, drawn together as the export draws them,
+// set their units alike: all beside their figures or all under them, at every shape in both unit
+// systems at the long day's peak and far into the long ride. Each chose on its own, so a 720 x 1280
+// row read "6.1 MI" beside "7.0" over its "MI", and "105" over "RPM" beside "1013 W" and "171 BPM".
+TEST(EditorialReadout, TheReadoutsOfOneRowSetTheirUnitsAlike) {
+    renders::register_readout_renders();
+    const ls::Shape shapes[] = {{540, 960}, {600, 1080}, {540, 540}, {720, 1280}, {720, 720},
+                                {960, 540}, ls::kPortrait, ls::kSquare, ls::kLandscape};
+    const std::vector<std::vector<OverlayType>> rows = {{OverlayType::HeartRate, OverlayType::Power, OverlayType::Cadence},
+                                                        {OverlayType::Gradient, OverlayType::Elevation},
+                                                        {OverlayType::DistanceLeft, OverlayType::DistanceHome}};
+    static constexpr std::string_view units[] = {"MPH", "KM/H", "RPM", "BPM", "W", "FT", "M", "MI", "KM", "%"};
+    int rows_seen = 0;
+    for (const auto& shape : shapes)
+        for (const auto& m : every_moment()) {
+            if (&m.ride == &ls::cycling_ride()) continue;
+            for (const auto& row : rows) {
+                std::vector<layout::OverlayElement> elements;
+                for (auto e : ls::every_element(ls::Layout::Cycling))
+                    if (std::find(row.begin(), row.end(), e.overlay_type) != row.end()) {
+                        e.visible = true;
+                        elements.push_back(e);
+                    }
+                const auto drawn = measures::draw_canvas(
+                    ls::canvas_for(elements, look_index("editorial"), m.ride, shape, false, m.imperial), m.ride, shape);
+                ASSERT_TRUE(drawn);
+                std::vector<const measures::OpInk*> figures, unit_runs;
+                for (const auto& op : drawn->frame->ops()) {
+                    if (op.kind != K::Text || op.underlay || !op.run || op.core.empty()) continue;
+                    if (std::find(std::begin(units), std::end(units), op.run->content) != std::end(units))
+                        unit_runs.push_back(&op);
+                    else if (op.run->font.weight == drawing::FontWeight::Light)
+                        figures.push_back(&op);
+                }
+                // Each unit's figures: the nearest that start left of it.
+                std::string seen;
+                int under = 0;
+                for (const auto* u : unit_runs) {
+                    const LitInk ui = lit_ink(*u, shape.width);
+                    const measures::OpInk* own = nullptr;
+                    int own_x = -1;
+                    for (const auto* f : figures) {
+                        const int x = lit_ink(*f, shape.width).glyphs.front().first;
+                        if (x <= ui.glyphs.front().first && x > own_x) own = f, own_x = x;
+                    }
+                    ASSERT_TRUE(own) << "'" << u->run->content << "' has no figures before it";
+                    const bool below = ui.top > lit_ink(*own, shape.width).bottom;
+                    under += below;
+                    seen += fmt::format(" \"{}\" {} \"{}\";", own->run->content, below ? "over" : "beside", u->run->content);
+                }
+                if (unit_runs.size() < 2) continue;
+                ++rows_seen;
+                EXPECT_TRUE(under == 0 || under == int(unit_runs.size()))
+                    << shape.width << "x" << shape.height << " " << m.name << ":" << seen;
+            }
+        }
+    EXPECT_GT(rows_seen, 0) << "no row of editorial readouts drew two units";
+}
+
 // The modern and heads-up looks' readouts of the cycling layout, every element shown, keep their
 // texts, rims included, 4 px clear of every other element's ink, however far a small frame grows
 // them: at the long day's peak and the sample moment in both unit systems, and far into the long

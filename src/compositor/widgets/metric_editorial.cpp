@@ -166,6 +166,8 @@ void draw_metric_editorial(DrawTarget& frame, const RectF& r, OverlayType kind, 
 
     const float left = r.x + 0.025f * r.w;
     const float right = r.x + k.right * r.w;
+    // The rule's ends: the figures' room, or as far as a wider label reaches.
+    float rule_left = left, rule_right = right;
     // The rule and the progress stroke on it cover whole rows of pixels, an odd number about one
     // row's middle: a thin line split over two rows is drawn half as bright in each.
     float rule_y = std::floor(r.y + k.rule_y * r.h) + 0.5f;
@@ -184,18 +186,24 @@ void draw_metric_editorial(DrawTarget& frame, const RectF& r, OverlayType kind, 
         const float size = std::max(k.label_size * r.h, k.label_min);
         label_run =
             tracked_caps_run(label, left, r.y + k.label_y * r.h, size, 0.16f * size, times_alpha(st.label_color, op), label_font);
-        // Raised on a narrow file, "CADENCE" ran to the frame's side: its spacing gives way, down to
-        // the rims its letters keep apart, and then it stands further left, a reader's gap in.
+        // Raised on a narrow file, "CADENCE" ran to the frame's side and past its rule: its spacing
+        // gives way, down to the rims its letters keep apart, and then it stands further left, a
+        // reader's gap in, the rule reaching as far as the label.
         const RectF room = layout_room(frame);
         const float edge = room.x + room.w - rim - legible_px(4.0f);
-        if (const auto ink = readable_ink(*label_run); ink && ink->x + ink->w > edge) {
+        if (const auto ink = readable_ink(*label_run); ink && (ink->x + ink->w > edge || ink->w > right - left)) {
             const std::size_t letters = std::max<std::size_t>(utf8_scalar_count(label_run->content), 2) - 1;
             const float raise = readable_size(size, label_font) / size;
             const float least = rimmed_tracking(0.0f, size, label_font, st, r.h);
-            label_run->tracking = std::fmax(std::fmin(least, label_run->tracking),
-                                            label_run->tracking - (ink->x + ink->w - edge) / (float(letters) * raise));
+            const float over = std::fmax(ink->x + ink->w - edge, ink->w - (right - left));
+            label_run->tracking =
+                std::fmax(std::fmin(least, label_run->tracking), label_run->tracking - over / (float(letters) * raise));
             if (const auto narrowed = readable_ink(*label_run))
                 label_run->position.x -= std::fmax(narrowed->x + narrowed->w - edge, 0.0f);
+        }
+        if (const auto ink = readable_ink(*label_run)) {
+            if (ink->x < left) rule_left = std::floor(ink->x);
+            if (ink->x + ink->w > right) rule_right = std::ceil(ink->x + ink->w);
         }
         // Raised, it reached down onto the rule's casing (960 x 540): the rule and all under it stand
         // lower by whole pixels, a reader's gap between their rims.
@@ -344,16 +352,17 @@ void draw_metric_editorial(DrawTarget& frame, const RectF& r, OverlayType kind, 
     const float rule_at = rule_y + up;
     const Rgba lc = st.label_color;
     const auto rule = [&](DrawTarget& target) {
-        target.stroke(line_path({left, rule_at}, {right, rule_at}),
+        target.stroke(line_path({rule_left, rule_at}, {rule_right, rule_at}),
                       Stroke({lc.r, lc.g, lc.b, lc.a * kRuleAlpha * op}, s, LineCap::Square, LineJoin::Miter));
     };
     // The same from frame to frame while the value and its progress change: kept with its casing.
-    if (!draw_static_layer_whole(frame, StaticLayer::Rule, {left - s, rule_at - s, right - left + 2.0f * s, 2.0f * s}, rule))
+    if (!draw_static_layer_whole(frame, StaticLayer::Rule,
+                                 {rule_left - s, rule_at - s, rule_right - rule_left + 2.0f * s, 2.0f * s}, rule))
         rule(frame);
     if (!std::isnan(fraction)) {
-        const float p = left + clamp_to(fraction, 0.0f, 1.0f) * (right - left);
-        if (p > left)
-            frame.stroke(line_path({left, rule_at}, {p, rule_at}),
+        const float p = rule_left + clamp_to(fraction, 0.0f, 1.0f) * (rule_right - rule_left);
+        if (p > rule_left)
+            frame.stroke(line_path({rule_left, rule_at}, {p, rule_at}),
                          Stroke(times_alpha(context.accent_color, op), progress_w, LineCap::Square, LineJoin::Miter));
     }
 

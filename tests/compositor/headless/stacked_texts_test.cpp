@@ -21,6 +21,7 @@
 #include "compositor/drawing/text/text_layout.h"
 #include "compositor/renders/canvas_registration.h"
 #include "look_measures.h"
+#include "preset_scenes.h"
 #include "scenes.h"
 
 namespace corvanta::compositor::headless::stacked_texts {
@@ -827,6 +828,52 @@ TEST(EditorialReadout, TheReadoutsOfOneRowSetTheirUnitsAlike) {
             }
         }
     EXPECT_GT(rows_seen, 0) << "no row of editorial readouts drew two units";
+}
+
+// Editorial Motion's readouts set their labels within their rules, as the export draws each, at every
+// shape: raised on the narrow upright files "CADENCE" stood wider than its rule and started left of it.
+TEST(EditorialMotion, ItsLabelsKeepWithinTheirRules) {
+    renders::register_readout_renders();
+    const ls::Shape shapes[] = {{540, 960}, {600, 1080}, {720, 1280}, {540, 540},  {720, 720},
+                                {960, 540}, ls::kPortrait, ls::kSquare, ls::kLandscape};
+    static constexpr std::string_view labels[] = {"POWER", "HEART RATE", "CADENCE", "SPEED"};
+    std::size_t motion = 0;
+    while (presets::kPresetNames[motion] != std::string_view("editorial_motion")) ++motion;
+    int seen = 0;
+    for (const auto& shape : shapes)
+        for (auto e : presets::preset_at(motion).layout.elements) {
+            if (e.overlay_type != OverlayType::Power && e.overlay_type != OverlayType::HeartRate &&
+                e.overlay_type != OverlayType::Cadence && e.overlay_type != OverlayType::SpeedGauge)
+                continue;
+            e.visible = true;
+            const auto drawn = measures::draw_canvas(presets::canvas_for(motion, {e}, ls::peak_ride(), shape, false, true),
+                                                     ls::peak_ride(), shape);
+            if (!drawn) continue;
+            const measures::OpInk* label = nullptr;
+            std::optional<LitInk> rule;
+            for (const auto& op : drawn->frame->ops()) {
+                if (op.underlay || op.core.empty()) continue;
+                if (op.kind == K::Text && op.run &&
+                    std::find(std::begin(labels), std::end(labels), op.run->content) != std::end(labels))
+                    label = &op;
+                // The rule: the widest line; the progress on it starts where it does.
+                if (op.kind == K::Stroke || op.kind == K::Image) {
+                    const LitInk ink = lit_ink(op, shape.width);
+                    if (ink.glyphs.size() == 1 && (!rule || ink.glyphs.front().second - ink.glyphs.front().first >
+                                                                 rule->glyphs.front().second - rule->glyphs.front().first))
+                        rule = ink;
+                }
+            }
+            if (!label || !rule) continue;
+            ++seen;
+            const LitInk l = lit_ink(*label, shape.width);
+            const auto [rule_x0, rule_x1] = rule->glyphs.front();
+            EXPECT_TRUE(l.glyphs.front().first >= rule_x0 && l.glyphs.back().second <= rule_x1)
+                << shape.width << "x" << shape.height << " " << layout::stored_name(e.overlay_type) << ": \""
+                << label->run->content << "\" spans columns " << l.glyphs.front().first << ".." << l.glyphs.back().second
+                << ", its rule " << rule_x0 << ".." << rule_x1;
+        }
+    EXPECT_GT(seen, 0) << "no Editorial Motion readout drew a label over a rule";
 }
 
 // The modern and heads-up looks' readouts of the cycling layout, every element shown, keep their

@@ -95,19 +95,20 @@ std::array<TextRun, 4> cardinal_runs(const Dial& d, float radius, float size, co
     return out;
 }
 
-// The card's letters, then the heading in degrees over its point of the compass in the middle of
-// the dial, a space apart. Where the cardinal letters, raised to stay legible on a small dial, come
-// near them, the degrees (the one text with size to spare) shrink and the two close up about the
-// middle until both keep a space from every letter; with `point_apart`, the point farther from the letters than
-// from its degrees (a point lit as the degrees but as near a letter reads as one more letter of
-// the card). Where even that leaves the point as near a letter as its degrees (a small dial), the
-// point stands over its degrees, toward the heading's side of the card, and the letter nearest it
-// gives way, one the point holds: its own, or one of its two between cardinals (under the degrees
-// it stood where the opposite letter would, "E" in the place of the "W").
+// The card's letters (but the one a point of one letter names), then the heading in degrees over
+// its point of the compass in the middle of the dial, a space apart. Where the cardinal letters,
+// raised to stay legible on a small dial, come near them, the degrees (the one text with size to
+// spare) shrink and the two close up about the middle until both keep a space from every letter;
+// with `point_apart`, the point farther from the letters than from its degrees (a point lit as the
+// degrees but as near a letter reads as one more letter of the card). Where even that leaves the
+// point as near a letter as its degrees (a small dial), the point stands over its degrees, toward
+// the heading's side of the card, and the letter nearest it gives way, one the point holds: its
+// own, or one of its two between cardinals (under the degrees it stood where the opposite letter
+// would, "E" in the place of the "W").
 struct HeadingPlan {
     std::array<bool, 4> shown{true, true, true, true};
     TextRun degrees, point;
-    bool apart = false;  // every letter shown, all texts a reader's gap apart
+    bool apart = false;  // every letter placed, all texts a reader's gap apart
 };
 
 HeadingPlan plan_heading(const Dial& d, const std::array<TextRun, 4>& cardinals, TextRun degrees, TextRun point,
@@ -203,6 +204,10 @@ HeadingPlan plan_heading(const Dial& d, const std::array<TextRun, 4>& cardinals,
             place(dg, pt, gives < 4 && over);
         }
     }
+    // A point of one letter names the cardinal the card has turned under its marker: that letter
+    // gives way to it, or the card shows it twice. The texts keep the places they took with it
+    // shown, so the dial keeps its size and the point its room from the letters around it.
+    for (std::size_t i = 0; i < 4; ++i) shown[i] = shown[i] && point.content != k_cardinals[i];
     return {shown, dg, pt, all_apart};
 }
 

@@ -142,5 +142,47 @@ TEST(CompassTexts, TheHeadingsPointNeverStandsInAnotherCardinalsPlace) {
     EXPECT_GT(gave_way, 0) << "no dial was small enough for a letter to give way";
 }
 
+// A heading whose point is one cardinal letter ("E" from 68 to 112 degrees) names the letter the
+// card has turned under its marker: the card shows each letter once, its own giving way to the
+// point's (at 75 degrees the card's "E" stood near the top over "75°" and its "E": two Es). Every
+// look, every shape and small file, the headings about each cardinal.
+struct CompassLettersOnce : ::testing::TestWithParam<const char*> {
+    void SetUp() override { renders::register_readout_renders(); }
+};
+
+TEST_P(CompassLettersOnce, TheCardShowsEachCardinalLetterOnce) {
+    constexpr ls::Shape kFrames[] = {ls::kLandscape, ls::kPortrait, ls::kSquare, {960, 540}, {720, 1280},
+                                     {720, 720},     {540, 960},    {600, 1080}, {540, 540}};
+    constexpr std::string_view kCardinals[] = {"N", "E", "S", "W"};
+    const auto look = ls::look_named(GetParam());
+    ASSERT_LT(look, ls::kLookCount) << GetParam();
+    const auto c = measures::element_of(ls::Layout::Cycling, layout::OverlayType::Compass);
+    ASSERT_TRUE(c);
+    auto element = *c;
+    element.visible = true;
+    for (const ls::Shape shape : kFrames)
+        for (int cardinal = 0; cardinal < 4; ++cardinal)
+            for (const int off : {-20, -15, 0, 20}) {
+                const int heading = (90 * cardinal + off + 360) % 360;
+                const std::string what = fmt::format("{} {}x{} at {} degrees", GetParam(), shape.width, shape.height, heading);
+                ls::Ride ride = ls::ride_of(ls::Layout::Cycling);
+                ride.heading = heading;
+                const auto drawn = measures::draw_element(element, look, ride, shape);
+                ASSERT_TRUE(drawn) << what;
+                std::array<int, 4> seen{};
+                for (const auto& op : drawn->frame->ops()) {
+                    if (op.kind != K::Text || op.underlay || !op.run || op.pixels.empty()) continue;
+                    const auto i = std::size_t(std::find(std::begin(kCardinals), std::end(kCardinals), op.run->content) -
+                                               std::begin(kCardinals));
+                    if (i < 4) ++seen[i];
+                }
+                for (std::size_t i = 0; i < 4; ++i)
+                    EXPECT_EQ(seen[i], 1) << what << ": \"" << kCardinals[i] << "\" drawn " << seen[i] << " times";
+            }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLook, CompassLettersOnce, ::testing::ValuesIn(ls::kLookNames),
+                         [](const auto& info) { return std::string(info.param); });
+
 }  // namespace
 }  // namespace corvanta::compositor::headless::compass_texts

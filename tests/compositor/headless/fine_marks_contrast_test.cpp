@@ -1285,8 +1285,13 @@ TEST_P(FineMarksTest, TheCompassPointReadsAsTheHeading) {
                     letters.push_back(&op);
             }
             ASSERT_TRUE(degrees && point) << what << ": no degrees with their point";
-            // A small dial's letter nearest the point gives way to it; one with room keeps its whole card.
-            if (GetParam() == 0)
+            // The letter a point of one letter names gives way to it on every dial, and a small dial's
+            // letter nearest the point too; one with room keeps the rest of its card.
+            const bool named =
+                point->run->content.size() == 1 && std::string_view("NESW").find(point->run->content) != std::string_view::npos;
+            if (named)
+                ASSERT_EQ(letters.size(), 3u) << what;
+            else if (GetParam() == 0)
                 ASSERT_EQ(letters.size(), 4u) << what;
             else
                 ASSERT_TRUE(letters.size() == 4u || letters.size() == 3u) << what << ": " << letters.size() << " letters";

@@ -23,7 +23,9 @@ void draw_text(DrawTarget& frame, std::string_view content, float x, float y, co
 void draw_centered_message(DrawTarget& frame, const RectF& rect, std::string_view message, float opacity,
                            const OverlayTextContext& context) {
     const Rgba& secondary = context.secondary_text_color;
-    const Rgba colour{secondary.r, secondary.g, secondary.b, opacity * 0.5f * secondary.a};
+    // At the secondary colour's own alpha, as opaque as the texts that carry the dark casing: at
+    // half of it the message took none and stood under 2:1 over a grey picture.
+    const Rgba colour{secondary.r, secondary.g, secondary.b, opacity * secondary.a};
     draw_text(frame, message, rect.x + 0.5f * rect.w, rect.y + 0.5f * rect.h, colour, 0.1f * rect.h, Font{}, HAlign::Center,
               VAlign::Center);
 }

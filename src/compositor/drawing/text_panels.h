@@ -15,7 +15,7 @@ void draw_text(DrawTarget& frame, std::string_view content, float x, float y, co
                HAlign h_align, VAlign v_align);
 
 // The "nothing to show" text centred in the rectangle: size 0.1 x height, the secondary text
-// colour at half its alpha times the opacity.
+// colour at its alpha times the opacity.
 void draw_centered_message(DrawTarget& frame, const RectF& rect, std::string_view message, float opacity,
                            const OverlayTextContext& context);
 

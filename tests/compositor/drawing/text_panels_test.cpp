@@ -35,7 +35,7 @@ TEST(TextPanels, CenteredMessage) {
     EXPECT_EQ(run.font, Font{});
     EXPECT_EQ(run.h_align, HAlign::Center);
     EXPECT_EQ(run.v_align, VAlign::Center);
-    EXPECT_NEAR(run.colour.a, 0.35f, 1e-6);
+    EXPECT_NEAR(run.colour.a, 0.7f, 1e-6);
     EXPECT_FLOAT_EQ(testing::run_of(frame, "No data").colour.a, 0.0f);
 }
 

@@ -341,15 +341,18 @@ std::string light_picture(const Letters& l) {
 }
 
 // The heart rate's "BPM" reads as such, not as "8PM": its B's left side is one straight stem,
-// lit from the capitals' top to the baseline in its leftmost column, where an 8's rounded corners
-// leave that column's top and bottom dark. Drawn by the export at every shape that draws the
-// gauge and on the smaller files, at the sample moment and the long day's peak in both unit
-// systems; at 7 px capitals the look's black face drew the B's corners as round as an 8's.
+// lit as a stem (0.8 of the text's light) in its leftmost column from the row under its top to
+// the row over its foot, and its square corners, the column's top and bottom, 0.6; an 8 drawn
+// in its place at 9 and 10 px lights that column's corners 0.32-0.38 and the rows next to them
+// 0.73-0.76. Drawn by the export at every shape that draws the gauge and on the smaller files,
+// at the sample moment and the long day's peak in both unit systems. At 7-9 px capitals the
+// look's black face drew the B's corners as round as an 8's; at 720x720 its stem and cap top,
+// laid between pixels, drew a half-lit column and row round a B that read as an 8.
 struct HeadsUpUnits : DrawsAsExported<::testing::TestWithParam<ls::Shape>> {};
 
 TEST_P(HeadsUpUnits, TheHeartRatesBStandsOnAStraightStem) {
     const ls::Shape shape = GetParam();
-    constexpr float kLit = 0.5f;
+    constexpr float kLit = 0.5f, kStem = 0.8f, kCorner = 0.6f;
     for (const bool alone : {true, false})
     for (const auto values : ls::kEveryValues) {
         const std::string what = fmt::format("{}x{} {} {}", shape.width, shape.height, ls::kValuesNames[std::size_t(values)],
@@ -366,19 +369,14 @@ TEST_P(HeadsUpUnits, TheHeartRatesBStandsOnAStraightStem) {
         const Letters b = first_letter(*unit, kLit);
         ASSERT_GT(b.height, 0) << what;
         if (std::getenv("B_DUMP")) fmt::print("{}\n{}", what, light_picture(b));
-        // Rows the letter crosses only in part (a cap top or a baseline between pixels) say nothing.
-        int dark = 0, rows = 0;
-        for (int y = 0; y < b.height; ++y) {
-            float brightest = 0.0f;
-            for (int x = 0; x < b.width; ++x) brightest = std::max(brightest, b.at(x, y));
-            if (brightest < 0.9f) continue;
-            ++rows;
-            dark += b.at(0, y) < kLit;
-        }
-        EXPECT_GE(rows, 3) << what;
-        EXPECT_EQ(dark, 0) << what << ": the B's left column is dark in " << dark << " of its " << rows
-                           << " whole rows, as an 8's\n"
-                           << light_picture(b);
+        // Every row the letter lights counts: a cap top or a baseline laid between pixels draws a
+        // half-lit row, its corner as dim as an 8's.
+        int dim = 0;
+        for (int y = 0; y < b.height; ++y) dim += b.at(0, y) < (y == 0 || y == b.height - 1 ? kCorner : kStem);
+        EXPECT_GE(b.height, 5) << what;
+        EXPECT_EQ(dim, 0) << what << ": the B's left column is dim in " << dim << " of its " << b.height
+                          << " rows, as an 8's\n"
+                          << light_picture(b);
     }
 }
 

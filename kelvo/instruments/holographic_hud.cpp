@@ -135,6 +135,15 @@ std::uint32_t extent(float v) {
     return static_cast<std::uint32_t>(v);
 }
 
+// The picture's pixels (given in target pixels) in canvas units, as draw_geometry fits the
+// canvas into the target.
+HudPixelGrid pixel_grid(std::array<float, 2> viewport, std::array<float, 2> canvas, std::array<float, 3> pixels) {
+    const float w = static_cast<float>(extent(viewport[0])), h = static_cast<float>(extent(viewport[1]));
+    const float s = std::min(w / canvas[0], h / canvas[1]);
+    if (!(pixels[2] > 0.0f) || !std::isfinite(pixels[0] + pixels[1] + pixels[2]) || !(s > 0.0f) || !std::isfinite(s)) return {};
+    return {{(pixels[0] - 0.5f * (w - canvas[0] * s)) / s, (pixels[1] - 0.5f * (h - canvas[1] * s)) / s}, pixels[2] / s};
+}
+
 std::size_t next_pow2(std::size_t v) {
     std::size_t p = 1;
     while (p < v) p <<= 1;
@@ -170,7 +179,7 @@ tl::expected<std::unique_ptr<HolographicHud>, std::string> HolographicHud::creat
     config.chars = characters.empty() ? default_characters() : std::move(characters);
     config.font_bytes = std::move(bytes);
     config.sdf_range_px = 12.0f;
-    config.padding_px = 14;
+    config.padding_px = k_hud_font_padding_px;
     auto atlas = instruments::FontAtlas::create(config);
     if (!atlas) return tl::unexpected("build holographic HUD font: " + atlas.error().to_string());
 
@@ -208,7 +217,8 @@ void HolographicHud::ensure_target(std::uint32_t w, std::uint32_t h) {
 }
 
 void HolographicHud::draw_anime_instrument(std::array<float, 2> viewport, std::array<float, 2> canvas,
-                                           const AnimeInstrumentFrame& frame, float least_text_size, float file_pixel) {
+                                           const AnimeInstrumentFrame& frame, float least_text_size, float file_pixel,
+                                           std::array<float, 3> pixels) {
     geometry_.instances.clear();
     geometry_.text_boxes.clear();
     geometry_.least_text_size = least_text_size;
@@ -217,6 +227,7 @@ void HolographicHud::draw_anime_instrument(std::array<float, 2> viewport, std::a
     const bool raised_to_floor =
         file_pixel > 0.0f && least_text_size >= 7.99f * file_pixel && least_text_size < 8.99f * file_pixel;
     geometry_.figure_rim = raised_to_floor ? 1.75f * file_pixel : 0.0f;
+    geometry_.pixel_grid = pixel_grid(viewport, canvas, pixels);
     anime_instrument_within(geometry_, font(), frame, canvas[1]);
     geometry_.case_lines();
     geometry_.knock_out_texts();
@@ -229,6 +240,7 @@ void HolographicHud::draw_flight_corridor(std::array<float, 2> viewport, std::ar
     geometry_.text_boxes.clear();
     geometry_.least_text_size = least_text_size;
     geometry_.least_rim = 1.75f * file_pixel;
+    geometry_.pixel_grid = {};
     flight_corridor(geometry_, font(), frame);
     geometry_.case_lines();
     geometry_.knock_out_texts();

@@ -28,8 +28,10 @@ public:
     // `least_text_size`: the smallest digit height a text is drawn at, in canvas units (0: as laid out).
     // `file_pixel` as below: on a file whose least size is raised to 8 px over a smaller
     // proportion, the orange scale figures keep the 1.75 file pixels of rim they have at 1080 lines.
+    // `pixels`: a corner of a pixel of the picture the target is laid over and that pixel's width,
+    // in target pixels (width 0: unknown); the heart rate's small unit is laid on them.
     void draw_anime_instrument(std::array<float, 2> viewport, std::array<float, 2> canvas, const AnimeInstrumentFrame& frame,
-                               float least_text_size = 0.0f, float file_pixel = 0.0f);
+                               float least_text_size = 0.0f, float file_pixel = 0.0f, std::array<float, 3> pixels = {});
     // `file_pixel`: a pixel of the file drawn for, in canvas units (0: unknown): the corridor's
     // orange scale figures keep a rim 1.75 of them wide, as at 1080 lines, on a file of any size.
     void draw_flight_corridor(std::array<float, 2> viewport, std::array<float, 2> canvas, const FlightCorridorFrame& frame,

@@ -268,7 +268,10 @@ float HudGeometry::push_text(const HudFont& font, std::string_view text, float a
                              {g->uv_min[0], g->uv_min[1], g->uv_max[0], g->uv_max[1]}});
     }
     const float moved = keep_inside_canvas(first, font.sdf_range_px * sx);
-    last_text = {first, instances.size(), {INFINITY, INFINITY, -INFINITY, -INFINITY}, {INFINITY, -INFINITY}};
+    // The atlas pads each glyph further than its field's range.
+    const float outline = static_cast<float>(k_hud_font_padding_px) - font.sdf_range_px;
+    last_text = {
+        first, instances.size(), {INFINITY, INFINITY, -INFINITY, -INFINITY}, {INFINITY, -INFINITY}, {outline * sx, outline * sy}};
     const float inset_x = font.sdf_range_px * sx, inset_y = font.sdf_range_px * sy;
     for (std::size_t i = first; i < instances.size(); ++i) {
         const auto& b = instances[i].bounds;
@@ -320,6 +323,27 @@ void HudGeometry::outline_text(std::size_t first) {
         }
     std::rotate(instances.begin() + static_cast<std::ptrdiff_t>(first), instances.begin() + static_cast<std::ptrdiff_t>(last),
                 instances.end());
+}
+
+void HudGeometry::snap_last_text() {
+    // From the letters' outlines, not their instances: a text a check hides keeps its place.
+    const float px = pixel_grid.pixel;
+    const auto& t = last_text;
+    const float left = t.box[0] + t.outline[0], top = t.box[1] + t.outline[1], bottom = t.box[3] - t.outline[1];
+    if (!(px > 0.0f) || !(bottom > top) || !std::isfinite(left) || !std::isfinite(bottom - top)) return;
+    const auto on_grid = [px](float v, float o) { return o + px * std::round((v - o) / px); };
+    const float x = on_grid(left, pixel_grid.origin[0]), base = on_grid(bottom, pixel_grid.origin[1]);
+    const float k = std::max(std::round((bottom - top) / px), 1.0f) * px / (bottom - top);
+    const auto across = [&](float v) { return x + k * (v - left); };
+    const auto down = [&](float v) { return base + k * (v - bottom); };
+    const auto moved = [&](const std::array<float, 4>& b) {
+        return std::array<float, 4>{across(b[0]), down(b[1]), across(b[2]), down(b[3])};
+    };
+    for (std::size_t i = t.first; i < t.end && i < instances.size(); ++i) instances[i].bounds = moved(instances[i].bounds);
+    last_text.box = moved(t.box);
+    last_text.outline = {k * t.outline[0], k * t.outline[1]};
+    last_text.quads = {across(t.quads[0]), across(t.quads[1])};
+    if (!text_boxes.empty()) text_boxes.back() = last_text.box;
 }
 
 float HudGeometry::keep_after(const HudTextInk& before, float space) {
@@ -784,6 +808,9 @@ void heart_rate(HudGeometry& g, const HudFont& font, const HeartRateFrame& f) {
             out = value_and_unit_between(g, font, title, value_at(169), unit, 148.0f, 852.0f, 1.0f, give).out;
         }
     }
+    // "BPM" at 7-9 px: laid between pixels, its B's stem and cap top drew half-lit and it read
+    // as "8PM".
+    g.snap_last_text();
     std::array<bool, 2> gone{};
     for (auto k = corners.size(); k-- > 0;) {
         const auto& c = corners[k];

@@ -50,12 +50,22 @@ struct Stroke {
 inline constexpr float k_hud_canvas_width = 1000.0f;
 // The corridor's canvas is this many units tall.
 inline constexpr float k_corridor_canvas_height = 714.0f;
+// The font atlas's padding round each glyph, in atlas pixels: the letters' ink lies this far
+// inside their quads.
+inline constexpr std::uint32_t k_hud_font_padding_px = 14;
 
 // Where the last text pushed lies: its instances (rim copies included) and its letters' ink box.
 struct HudTextInk {
     std::size_t first = 0, end = 0;
     std::array<float, 4> box{};    // x0, y0, x1, y1
     std::array<float, 2> quads{};  // left and right of its letters' quads
+    std::array<float, 2> outline{};  // how far inside box its letters' outlines lie, across and down
+};
+
+// The pixels of the picture drawn for, in canvas units: `pixel` wide, one corner at `origin`.
+struct HudPixelGrid {
+    std::array<float, 2> origin{};
+    float pixel = 0.0f;  // 0: unknown
 };
 
 struct HudGeometry {
@@ -70,6 +80,9 @@ struct HudGeometry {
     float least_rim = 0.0f;
     // Nor, under an instrument's orange scale figures, than this.
     float figure_rim = 0.0f;
+    // The picture's pixels, where known: a small text whose letters have to keep their corners
+    // square is laid on them.
+    HudPixelGrid pixel_grid;
     HudGeometry() { instances.reserve(2048); }
 
     void segment(float x0, float y0, float x1, float y1, const Stroke& s);
@@ -122,6 +135,10 @@ struct HudGeometry {
     // nearly opaque: pale line work holds over snow as over a dark road. Before knock_out_texts,
     // which cuts the copies back from the texts (their halo included) as it cuts the lines.
     void case_lines();
+    // Lays the last text pushed (its rim with it) on the pixel grid: its letters' left and
+    // baseline on pixel edges, its capitals a whole number of pixels tall. Laid between pixels,
+    // a stem and a cap top at 7-9 px drew half-lit, and a B's square corners as round as an 8's.
+    void snap_last_text();
     // Centres the instances appended since `mark` on x = 500.
     void center_range(std::size_t mark);
 };

@@ -211,7 +211,13 @@ bool VoxelLuxePipeline::render_dedicated(VoxelLuxeEffect& e, const PrepareReques
     };
     if (const auto* a = std::get_if<AnimeInstrumentContent>(&r.content); a && e.anime_hud) {
         failure = "Anime instrument rendering failed";
-        e.anime_hud->draw_anime_instrument(viewport, kAnimeCanvas, a->frame, least(kAnimeCanvas), file_pixel(kAnimeCanvas));
+        // The picture's pixels as the blit lays the target over them, in the target's pixels.
+        std::array<float, 3> pixels{};
+        if (r.placed.w > 0.0f && r.placed.h > 0.0f)
+            pixels = {(std::ceil(r.placed.x) - r.placed.x) * w / r.placed.w,
+                      (std::ceil(r.placed.y) - r.placed.y) * h / r.placed.h, w / r.placed.w};
+        e.anime_hud->draw_anime_instrument(viewport, kAnimeCanvas, a->frame, least(kAnimeCanvas), file_pixel(kAnimeCanvas),
+                                           pixels);
         image = &e.anime_hud->color();
     } else if (const auto* c = std::get_if<FlightCorridorFrame>(&r.content); c && e.corridor_hud) {
         failure = "Flight Corridor rendering failed";

@@ -33,6 +33,7 @@ struct PrepareRequest {
     FrameCtx frame;
     std::optional<CapturedScene> scene;
     drawing::PointF ndc_min, ndc_max;  // left/top, right/bottom
+    drawing::RectF placed;             // the same, in physical pixels (empty: unknown)
     float height_fraction = 1.0f;
     float width_fraction = 1.0f;
     float top_room = 0.0f;  // of the content's height, above the element's own frame

@@ -98,6 +98,7 @@ std::optional<PrepareRequest> primitive_request(const VoxelLuxePrimitiveData& d,
     r.frame = d.frame;
     r.ndc_min = placed->ndc_min;
     r.ndc_max = placed->ndc_max;
+    r.placed = placed->pixels;
     r.height_fraction = placed->height_fraction;
     r.width_fraction = placed->width_fraction;
     r.top_room = top_room;

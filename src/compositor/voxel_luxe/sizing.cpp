@@ -118,6 +118,7 @@ std::optional<Placement> place(const drawing::RectF& b, const Viewport& vp, floa
         right = (b.x + b.w) * s;
         bottom = (b.y + b.h) * s;
     }
+    p.pixels = {left, top, right - left, bottom - top};
     p.ndc_min = {left / vw * 2.0f - 1.0f, 1.0f - top / vh * 2.0f};
     p.ndc_max = {right / vw * 2.0f - 1.0f, 1.0f - bottom / vh * 2.0f};
     return p;

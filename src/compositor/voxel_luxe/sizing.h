@@ -34,6 +34,7 @@ struct Placement {
     drawing::PointF ndc_max;  // right, bottom
     float height_fraction = 1.0f;
     float width_fraction = 1.0f;
+    drawing::RectF pixels;  // where the content is drawn, in physical pixels
 };
 
 // With the flame on, the readout's content reaches this many of its element's heights above the

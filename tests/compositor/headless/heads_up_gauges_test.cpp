@@ -374,8 +374,7 @@ TEST_P(HeadsUpUnits, TheHeartRatesBStandsOnAStraightStem) {
         int dim = 0;
         for (int y = 0; y < b.height; ++y) dim += b.at(0, y) < (y == 0 || y == b.height - 1 ? kCorner : kStem);
         EXPECT_GE(b.height, 5) << what;
-        EXPECT_EQ(dim, 0) << what << ": the B's left column is dim in " << dim << " of its " << b.height
-                          << " rows, as an 8's\n"
+        EXPECT_EQ(dim, 0) << what << ": the B's left column is dim in " << dim << " of its " << b.height << " rows, as an 8's\n"
                           << light_picture(b);
     }
 }

@@ -222,8 +222,37 @@ void draw_clock(DrawTarget& frame, const RectF& r, std::optional<telemetry::UtcT
                 if (const float over = right - (room.x + room.w - legible_px(2.0f * Casing{}.reach) - 1.0f); over > 0.0f)
                     g.x -= std::ceil(over);
             }
-            const PointF c{g.x + 0.32f * g.w, g.y + 0.5f * g.h};
-            const float radius = 0.42f * std::min(0.4f * g.w, g.h);
+            PointF c{g.x + 0.32f * g.w, g.y + 0.5f * g.h};
+            float radius = 0.42f * std::min(0.4f * g.w, g.h);
+            // The look's value rings grow on a small frame to hold their raised values, to twice
+            // their size and more at 720 lines: this ring, which holds none, stood a third of theirs.
+            // It grows as a value ring of its rect holding its two seconds digits would, keeping its
+            // share of theirs, its left edge where it was and its texts as far right of it, as far as
+            // its rect's left edge and the frame's side leave room for.
+            float dx = 0.0f;
+            if (const RingFit ring = fit_ring_value(g, "00", false, default_font(), bold_labels); ring.radius > ring.laid_out) {
+                const float left = c.x - radius;
+                const float grown = radius * ring.radius / ring.laid_out;
+                float right = 0.0f;
+                for (const auto& [text, size] :
+                     {std::pair{std::string_view(t), 0.3f * g.h}, std::pair{std::string_view("TIME"), 0.16f * g.h}})
+                    if (const auto ink = readable_ink(
+                            make_run(std::string(text), {g.x + 0.62f * g.w, 0.0f}, {}, size, default_font(), HAlign::Left)))
+                        right = std::fmax(right, ink->x + ink->w);
+                if (icon_labels) right = std::fmax(right, g.x + 0.75f * g.w + 0.26f * g.h);
+                const RectF room = layout_room(frame);
+                const float side = room.x + room.w - legible_px(2.0f * Casing{}.reach) - 1.0f;
+                // Room to move left to the rect's edge, and to grow into what is left then.
+                const float spare = std::fmax(side - right, 0.0f) + std::fmax(left - g.x, 0.0f);
+                const float grow_by = std::fmin(grown - radius, 0.5f * spare);
+                if (grow_by > 0.0f) {
+                    dx = 2.0f * grow_by;
+                    const float over = std::fmax(dx - std::fmax(side - right, 0.0f), 0.0f);
+                    c.x += grow_by - over;
+                    dx -= over;
+                    radius += grow_by;
+                }
+            }
             if (dark_background) frame.fill(Path::circle(c, radius), {0, 0, 0, 0.6f * op});
             frame.stroke(ring_track_arc_path(c, radius, k_ring_start, k_ring_sweep),
                          Stroke({1, 1, 1, 0.15f * op}, 0.15f * radius));
@@ -231,14 +260,14 @@ void draw_clock(DrawTarget& frame, const RectF& r, std::optional<telemetry::UtcT
                 frame.stroke(ring_value_arc_path(c, radius, k_ring_start, k_ring_sweep, static_cast<float>(lc.second) / 60.0f),
                              Stroke({0.4f, 0.75f, 0.95f, op}, 0.15f * radius, LineCap::Round));
             }
-            draw_run(frame,
-                     make_run(t, {g.x + 0.62f * g.w, g.y + 0.38f * g.h}, {1, 1, 1, op}, 0.3f * g.h, default_font(), HAlign::Left),
-                     op, bold_labels);
+            const float text_x = g.x + 0.62f * g.w + dx;
+            draw_run(frame, make_run(t, {text_x, g.y + 0.38f * g.h}, {1, 1, 1, op}, 0.3f * g.h, default_font(), HAlign::Left), op,
+                     bold_labels);
             const float la = (bold_labels ? 0.85f : 0.7f) * op;
             if (icon_labels) {
                 const float q = 0.26f * g.h;
-                svg_icons::fill_icon(frame, svg_icons::icon_for_label("TIME"), g.x + 0.75f * g.w + 0.5f * q, g.y + 0.35f * g.h, q,
-                                     {1, 1, 1, la}, op, bold_labels);
+                svg_icons::fill_icon(frame, svg_icons::icon_for_label("TIME"), g.x + 0.75f * g.w + dx + 0.5f * q,
+                                     g.y + 0.35f * g.h, q, {1, 1, 1, la}, op, bold_labels);
             } else {
                 // A caption drawn larger to stay legible moves down clear of the time above it: 4 px
                 // at 1080 lines between their ink, past the round figures' overshoot and soft edges.
@@ -247,9 +276,8 @@ void draw_clock(DrawTarget& frame, const RectF& r, std::optional<telemetry::UtcT
                     readable_size(caption, default_font()) > caption
                         ? std::fmax(0.62f * g.h, 0.38f * g.h + legible_px(6.0f) + readable_cap_height(caption, default_font()))
                         : 0.62f * g.h;
-                draw_run(frame,
-                         make_run("TIME", {g.x + 0.62f * g.w, g.y + line}, {1, 1, 1, la}, caption, default_font(), HAlign::Left),
-                         op, bold_labels);
+                draw_run(frame, make_run("TIME", {text_x, g.y + line}, {1, 1, 1, la}, caption, default_font(), HAlign::Left), op,
+                         bold_labels);
             }
             return;
         }

@@ -17,6 +17,57 @@
 
 namespace corvanta::compositor::drawing {
 
+namespace {
+
+// The arc runs at 0.75 of the radius, 0.15 of it wide.
+constexpr float kInnerEdge = 0.75f - 0.5f * 0.15f, kOuterEdge = 0.75f + 0.5f * 0.15f;
+
+// The value's letters as drawn at size `s`, set about the origin.
+RectF value_ink(std::string_view value, float s, const Font& font, bool bold_labels) {
+    const auto ink = readable_ink(make_run(std::string(value), {0.0f, 0.0f}, {1, 1, 1, 1}, s, font, HAlign::Center));
+    // Bold Labels' shadow lies right of and under the letters.
+    const float shadow = bold_labels ? 0.06f * readable_size(s, font) : 0.0f;
+    return ink ? RectF{ink->x, ink->y, ink->w + shadow, ink->h + shadow} : RectF{};
+}
+
+}  // namespace
+
+RingFit fit_ring_value(const RectF& r, std::string_view value, bool has_unit, const Font& font, bool bold_labels) {
+    RingFit fit;
+    const float part_r = 0.45f * std::min(0.4f * r.w, r.h);
+    fit.laid_out = part_r;
+    float size = (has_unit ? 0.6f : 0.45f) * part_r;
+    if (value.size() > 3) size *= std::max(3.5f / static_cast<float>(value.size()), 0.5f);
+    // Inside the ring the value's letters keep a clear gap from the arc, past the value's dark
+    // outline and both soft edges, in pixel steps: across a slant the steps are longer.
+    const float inside = std::fmax(legible_px(8.0f), 0.08f * part_r);
+    // The value's reach from the ring's middle: its box's corner.
+    const auto reach = [&](float s) {
+        const RectF ink = value_ink(value, s, font, bold_labels);
+        return std::hypot(0.5f * ink.w, 0.5f * ink.h);
+    };
+    // The room the gap takes towards that corner.
+    const auto gap_to = [&](float s) {
+        const RectF ink = value_ink(value, s, font, bold_labels);
+        const float corner = std::hypot(ink.w, ink.h);
+        return corner > 0.0f ? inside * corner / std::fmax(ink.w, ink.h) : inside;
+    };
+    // A long value shrinks to clear the ring's inner edge, no smaller than legible.
+    for (int pass = 0; pass < 3; ++pass)
+        if (const float fits = (kInnerEdge * part_r - gap_to(size)) / reach(size); fits < 1.0f)
+            size = std::fmax(size * fits, readable_size(0.0f, font));
+    // A value that cannot shrink further first moves the arc outwards over the dark margin
+    // round it, the arc a little narrower, keeping the ring its size among its neighbours; only
+    // then does the ring widen to hold it whole.
+    constexpr float kOutermost = 0.92f, kNarrowest = 0.12f;
+    const float needed = reach(size) + gap_to(size);
+    fit.inner = std::clamp(needed / part_r, kInnerEdge, kOutermost - kNarrowest);
+    fit.outer = std::fmax(kOuterEdge, std::fmin(kOutermost, fit.inner + 0.15f));
+    fit.radius = std::fmax(part_r, needed / fit.inner);
+    fit.size = size;
+    return fit;
+}
+
 void draw_metric_gradient_ring(DrawTarget& frame, const RectF& r, std::string_view label, std::string_view value,
                                std::string_view unit, Rgba /*accent*/, float op, float level, const ElementStyleContext& context,
                                bool dark_background, bool bold_labels, bool icon_labels) {
@@ -31,10 +82,6 @@ void draw_metric_gradient_ring(DrawTarget& frame, const RectF& r, std::string_vi
     // Bold Labels raises the style's font (or takes Inter bold); otherwise the font is used as set.
     const Font font = bold_labels ? label_font(context, true) : plain_font(context);
     const bool has_unit = !unit.empty();
-    float size = (has_unit ? 0.6f : 0.45f) * part_r;
-    if (value.size() > 3) size *= std::max(3.5f / static_cast<float>(value.size()), 0.5f);
-    // The arc runs at 0.75 of the radius, 0.15 of it wide.
-    constexpr float kInnerEdge = 0.75f - 0.5f * 0.15f, kOuterEdge = 0.75f + 0.5f * 0.15f;
     // A small readout draws its texts larger than it was sized for. Its label and unit, raised,
     // keep inside the readout where they can, so as not to reach into the readout beside it. The
     // ring widens to hold a raised value whole (a number cut short reads as another), pushing the
@@ -46,49 +93,20 @@ void draw_metric_gradient_ring(DrawTarget& frame, const RectF& r, std::string_vi
     // texts themselves keep 4 px from the plate past their dark outline.
     const float margin = std::fmax(legible_px(3.0f), 0.06f * part_r);
     const float text_clear = std::fmax(legible_px(6.0f), margin);
-    // Inside the ring the value's letters keep a clear gap from the arc, past the value's dark
-    // outline and both soft edges, in pixel steps: across a slant the steps are longer.
-    const float inside = std::fmax(legible_px(8.0f), 0.08f * part_r);
+    const RingFit fit = fit_ring_value(r, value, has_unit, font, bold_labels);
+    const float size = fit.size;
     // The value's letters as drawn, set about its anchor: their box's middle stands on the
     // ring's middle.
     const auto value_run = [&](float s, PointF at) {
         return make_run(std::string(value), at, {1, 1, 1, op}, s, font, HAlign::Center);
     };
-    const auto ink_of = [&](float s) {
-        const auto ink = readable_ink(value_run(s, {0.0f, 0.0f}));
-        // Bold Labels' shadow lies right of and under the letters.
-        const float shadow = bold_labels ? 0.06f * readable_size(s, font) : 0.0f;
-        return ink ? RectF{ink->x, ink->y, ink->w + shadow, ink->h + shadow} : RectF{};
-    };
-    // The value's reach from the ring's middle: its box's corner.
-    const auto reach = [&](float s) {
-        const RectF ink = ink_of(s);
-        return std::hypot(0.5f * ink.w, 0.5f * ink.h);
-    };
-    // The room the gap takes towards that corner.
-    const auto gap_to = [&](float s) {
-        const RectF ink = ink_of(s);
-        const float corner = std::hypot(ink.w, ink.h);
-        return corner > 0.0f ? inside * corner / std::fmax(ink.w, ink.h) : inside;
-    };
-    // A long value shrinks to clear the ring's inner edge, no smaller than legible.
-    for (int pass = 0; pass < 3; ++pass)
-        if (const float fits = (kInnerEdge * part_r - gap_to(size)) / reach(size); fits < 1.0f)
-            size = std::fmax(size * fits, readable_size(0.0f, font));
     const float label_drawn = readable_size(label_size, font), unit_drawn = readable_size(unit_size, font);
     float text_x = side_x;
     float column = icon_labels ? 0.26f * r.h : text_width(label, label_drawn, font);
     if (has_unit) column = std::fmax(column, text_width(unit, unit_drawn, font));
     if ((!icon_labels && label_drawn > label_size) || (has_unit && unit_drawn > unit_size))
         text_x = std::fmin(side_x, r.x + r.w - column);
-    // A value that cannot shrink further first moves the arc outwards over the dark margin
-    // round it, the arc a little narrower, keeping the ring its size among its neighbours; only
-    // then does the ring widen to hold it whole.
-    constexpr float kOutermost = 0.92f, kNarrowest = 0.12f;
-    const float needed = reach(size) + gap_to(size);
-    const float inner = std::clamp(needed / part_r, kInnerEdge, kOutermost - kNarrowest);
-    const float outer = std::fmax(kOuterEdge, std::fmin(kOutermost, inner + 0.15f));
-    const float big_r = std::fmax(part_r, needed / inner);
+    const float inner = fit.inner, outer = fit.outer, big_r = fit.radius;
     text_x = std::fmax(text_x, r.x + 2.0f * big_r + margin);
     PointF c{std::fmin(part_c.x, text_x - margin - big_r), part_c.y};
     text_x = std::fmax(text_x, c.x + big_r + text_clear);
@@ -111,7 +129,7 @@ void draw_metric_gradient_ring(DrawTarget& frame, const RectF& r, std::string_vi
                      Stroke(mix_rgb(palette.accent, palette.accent_secondary, u, op), width, LineCap::Round));
     }
 
-    const RectF ink = ink_of(size);
+    const RectF ink = value_ink(value, size, font, bold_labels);
     draw_run(frame, value_run(size, {c.x - (ink.x + 0.5f * ink.w), c.y - (ink.y + 0.5f * ink.h)}), op, bold_labels);
 
     // The label and unit beside the ring lie straight over the footage.

@@ -42,6 +42,16 @@ void draw_metric_segmented_led(DrawTarget& frame, const RectF& rect, std::string
 void draw_metric_gradient_ring(DrawTarget& frame, const RectF& rect, std::string_view label, std::string_view value,
                                std::string_view unit, Rgba accent, float opacity, float level, const ElementStyleContext& context,
                                bool dark_background, bool bold_labels, bool icon_labels);
+// The value's size and the ring that holds it, for a ring readout laid out in `rect`: a value
+// raised to stay legible widens its ring (`radius` past `laid_out`) and moves its arc outwards.
+struct RingFit {
+    float laid_out = 0.0f;  // the ring's radius in proportion to the rect
+    float radius = 0.0f;
+    float inner = 0.0f, outer = 0.0f;  // the arc's edges, shares of the radius
+    float size = 0.0f;                 // the value's
+};
+[[nodiscard]] RingFit fit_ring_value(const RectF& rect, std::string_view value, bool has_unit, const Font& font,
+                                     bool bold_labels);
 
 // ---- cyberpunk ----------------------------------------------------------------------------------
 void draw_metric_cyberpunk(DrawTarget& frame, const RectF& rect, std::string_view label, std::string_view value,

@@ -129,6 +129,8 @@ void draw_power_zones(DrawTarget& frame, const RectF& rect, float watts, float f
             return draw_zone_card_led(frame, rect, card, opacity, ctx, look.bold_labels, look.icon_labels);
         }
         case MetricStyle::Cyberpunk:
+            if (compact_zone_cards(frame, look.style))
+                return draw_power_zones_compact(frame, rect, watts, zone, opacity, ctx, look.dark_background);
             return draw_power_zones_cyberpunk(frame, rect, watts, zone, opacity, look.dark_background, ctx);
         case MetricStyle::Minimal:
         case MetricStyle::Editorial:

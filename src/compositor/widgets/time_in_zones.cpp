@@ -593,11 +593,13 @@ void draw_time_in_zones(DrawTarget& frame, const RectF& rect, const std::optiona
     if (!sample) return draw_time_in_zones_placeholder(frame, rect, opacity, "--", look.message_colour, ctx);
     // A card too small for its texts to stay legible and apart grows where it stands.
     // A small square file has no room left above its instruments for the card's rows at their size.
-    if (compact_zone_cards(frame, look.style))
-        return draw_time_in_zones_compact(frame, rect, *sample, opacity, look.dark_background, ctx);
+    // The cyberpunk card, its seven zones as lamps beside the current one, is as small as the
+    // compact form already.
     if (look.style == MetricStyle::Cyberpunk)
         return draw_time_in_zones_cyberpunk(frame, cyberpunk_grown(frame, rect, cyberpunk_font(ctx)), *sample, opacity,
                                             look.dark_background, ctx);
+    if (compact_zone_cards(frame, look.style))
+        return draw_time_in_zones_compact(frame, rect, *sample, opacity, look.dark_background, ctx);
     const Font font = plain_font(ctx);
     // The LED card's columns stand by its lamps; its rows, as every card's, a reader's gap apart.
     const bool reader_gaps = look.style != MetricStyle::SegmentedLed;

@@ -179,8 +179,8 @@ void draw_zone_header(DrawTarget& frame, const RectF& r, layout::OverlayType kin
 }
 
 bool compact_zone_cards(const DrawTarget& frame, style::MetricStyle look) {
-    const bool has_compact =
-        look == style::MetricStyle::Apex || look == style::MetricStyle::Anime || look == style::MetricStyle::GradientRing;
+    const bool has_compact = look == style::MetricStyle::Apex || look == style::MetricStyle::Anime ||
+                             look == style::MetricStyle::GradientRing || look == style::MetricStyle::Cyberpunk;
     return has_compact && on_narrow_square_file(frame);
 }
 

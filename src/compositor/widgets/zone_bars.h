@@ -42,7 +42,8 @@ void draw_zone_bar_edge(DrawTarget& frame, const RectF& box, const Rgba& colour,
                                 std::string_view unit, float unit_size, float gap);
 
 // Whether the power zone card and Time in Zones of `look` draw their compact forms on this frame:
-// on a small square file there is no room above the instruments for their full cards.
+// on a small square file there is no room above the instruments for their full cards (the
+// cyberpunk Time in Zones, as small already, keeps its own).
 [[nodiscard]] bool compact_zone_cards(const DrawTarget& frame, style::MetricStyle look);
 
 }  // namespace corvanta::compositor::drawing

@@ -1,8 +1,9 @@
-// The power zone card and Time in Zones on a 540x540 file in the gradient-ring, apex and heads-up looks, their
-// texts raised to 8 px: at their full four lines and seven long rows they took nearly the room
-// they take at 720 wide, a quarter more of the frame, and no place above the two-line bottom row
-// held them. There they draw shorter, every text still read over any footage, and a click takes
-// what is drawn.
+// The power zone card and Time in Zones on a 540x540 file in the gradient-ring, apex, heads-up and
+// cyberpunk looks, their texts raised to 8 px: at their full four lines and seven long rows they
+// took nearly the room they take at 720 wide, a quarter more of the frame, and no place above the
+// two-line bottom row held them (nor, in the cyberpunk look, any for the segment result card beside
+// them). There they draw shorter, every text still read over any footage, and a click takes what
+// is drawn.
 #include <algorithm>
 #include <fmt/format.h>
 #include <fmt/ranges.h>
@@ -12,6 +13,7 @@
 #include <tuple>
 #include <vector>
 
+#include "compositor/drawing/legible_frame.h"
 #include "compositor/renders/canvas_registration.h"
 #include "export_drawing.h"
 #include "legibility_check.h"
@@ -77,14 +79,62 @@ TEST_P(SmallSquareZoneCards, DrawShorterReadAndTakeAClickWhereDrawn) {
         << i.y << " " << i.w << "x" << i.h;
 }
 
-INSTANTIATE_TEST_SUITE_P(CompactLooks, SmallSquareZoneCards,
-                         ::testing::Combine(::testing::Values("apex", "anime", "gradient_ring"),
-                                            ::testing::Values(OverlayType::PowerZones, OverlayType::TimeInZones)),
-                         [](const auto& info) {
-                             return fmt::format(
-                                 "{}_{}", std::get<0>(info.param),
-                                 std::get<1>(info.param) == OverlayType::PowerZones ? "power_zones" : "time_in_zones");
-                         });
+// The cyberpunk Time in Zones is as small as the compact form already: only its power zone card
+// takes it.
+std::vector<std::tuple<const char*, OverlayType>> compact_cases() {
+    std::vector<std::tuple<const char*, OverlayType>> out;
+    for (const char* look : {"apex", "anime", "gradient_ring"})
+        for (const auto kind : {OverlayType::PowerZones, OverlayType::TimeInZones}) out.emplace_back(look, kind);
+    out.emplace_back("cyberpunk", OverlayType::PowerZones);
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(CompactLooks, SmallSquareZoneCards, ::testing::ValuesIn(compact_cases()), [](const auto& info) {
+    return fmt::format("{}_{}", std::get<0>(info.param),
+                       std::get<1>(info.param) == OverlayType::PowerZones ? "power_zones" : "time_in_zones");
+});
+
+// With the zone cards drawn shorter, the segment result card finds a clear place with its texts
+// raised too: the cyberpunk card, 230 px by 132 raised, found none beside the full power zone card
+// and stood in proportion to the frame, its stat labels 4.5 px tall. Every text of the card, at
+// each moment in both unit systems and far into a long ride, at the least size of the file.
+struct RaisedResultCard : DrawsAsExported<::testing::TestWithParam<std::tuple<const char*, std::vector<std::string>>>> {};
+
+TEST_P(RaisedResultCard, ItsTextsStandAtTheLeastSize) {
+    const auto& [look, texts] = GetParam();
+    renders::register_readout_renders();
+    const ls::Shape shape{540, 540};
+    const float least = drawing::overlay_legibility({540.0f, 540.0f}, 1.0f).least_cap_height;
+    struct Scene {
+        const char* name;
+        const ls::Ride* ride;
+        bool imperial;
+    };
+    std::vector<Scene> scenes;
+    for (const auto values : ls::kEveryValues)
+        scenes.push_back(
+            {ls::kValuesNames[std::size_t(values)], &ls::ride_of(ls::Layout::Cycling, values), ls::imperial(values)});
+    scenes.push_back({"long ride", &ls::long_ride(), false});
+    for (const auto& scene : scenes) {
+        const auto canvas = ls::canvas_for(ls::shown_elements(ls::Layout::Cycling), ls::look_named(look), *scene.ride, shape,
+                                           false, scene.imperial);
+        const auto frame = legibility::look_at(canvas, *scene.ride, shape);
+        ASSERT_TRUE(frame) << scene.name << ": " << frame.error().message;
+        for (const auto& content : texts) {
+            const auto seen = std::find_if(frame->texts.begin(), frame->texts.end(),
+                                           [&](const legibility::SeenText& t) { return t.content == content; });
+            ASSERT_NE(seen, frame->texts.end()) << scene.name << ": no \"" << content << "\" drawn";
+            EXPECT_GE(seen->cap_height + 0.05f, least)
+                << scene.name << ": \"" << content << "\" has capitals " << seen->cap_height << " px tall";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(SquareFile540, RaisedResultCard,
+                         ::testing::Values(std::tuple{"cyberpunk", std::vector<std::string>{"SEGMENT COMPLETE", "Stelvio",
+                                                                                            "GRADIENT", "ELEV GAIN"}},
+                                           std::tuple{"gradient_ring", std::vector<std::string>{"Stelvio", "Personal Best"}}),
+                         [](const auto& info) { return std::string(std::get<0>(info.param)); });
 
 }  // namespace
 }  // namespace corvanta::compositor::headless

@@ -78,8 +78,10 @@ void draw_dashed_line(DrawTarget& frame, float x, float y, float length, float s
 // `rect` is the rectangle the card is laid out in; the row stands centred on it.
 [[nodiscard]] RectF wide_card(const RectF& rect);
 // `wide`: drawn in the rectangle wide_card gives, as that one row, only as tall as its texts need.
+// `squash` under 1: `rect` is the card's rectangle drawn shorter by it about its middle; the card
+// keeps the width it has in the whole rectangle and draws its rows closer, to its height.
 void draw_cyberpunk_result(DrawTarget& frame, const SegmentOverlayEntry& entry, const SegmentResult& result, const RectF& rect,
-                           float alpha, const std::optional<Font>& font, bool wide = false);
+                           float alpha, const std::optional<Font>& font, bool wide = false, float squash = 1.0f);
 
 }  // namespace corvanta::compositor::segment_overlay::components::result::cyberpunk
 

@@ -203,7 +203,7 @@ void draw_dashed_line(DrawTarget& frame, float x, float y, float length, float s
 }
 
 void draw_cyberpunk_result(DrawTarget& frame, const SegmentOverlayEntry& entry, const SegmentResult& r, const RectF& rect,
-                           float a, const std::optional<Font>& font, bool wide) {
+                           float a, const std::optional<Font>& font, bool wide, float squash) {
     const auto font_for = [&](std::string_view fallback) {
         Font f = font ? *font : Font::named(fallback);
         if (!font || font->weight == drawing::FontWeight::Normal) f.weight = drawing::FontWeight::Bold;
@@ -212,7 +212,14 @@ void draw_cyberpunk_result(DrawTarget& frame, const SegmentOverlayEntry& entry, 
     };
     const Font header_font = font_for("Orbitron");
     const Font body_font = font_for("Rajdhani");
-    const RectF fitted = wide ? rect : fit_card(rect);
+    // Drawn shorter, the card keeps the width it has in the whole rectangle, about the same middle.
+    const bool shorter = !wide && squash > 0.0f && squash < 1.0f;
+    RectF fitted = wide ? rect : fit_card(rect);
+    if (shorter) {
+        const float whole_h = rect.h / squash;
+        const RectF whole = fit_card({rect.x, rect.y + 0.5f * (rect.h - whole_h), rect.w, whole_h});
+        fitted = {whole.x, whole.y + 0.5f * (1.0f - squash) * whole.h, whole.w, squash * whole.h};
+    }
     const float X = fitted.x, Y = fitted.y, W = fitted.w;
     float H = fitted.h;
     if (!(W > 0.0f) || !(H > 0.0f)) return;
@@ -229,7 +236,6 @@ void draw_cyberpunk_result(DrawTarget& frame, const SegmentOverlayEntry& entry, 
     const auto width_of = [&](std::string_view t, float size, const Font& f) { return text_width(t, drawn(size, f), f); };
 
     const float px = in_proportion_px(frame);
-    const float head_y = Y + 26.0f * s;
     float badge_w = 0.0f, badge_h = 24.0f * s;
     const std::string_view badge = r.is_kom ? "KOM!" : "NEW PR!";
     if (highlight) {
@@ -244,17 +250,13 @@ void draw_cyberpunk_result(DrawTarget& frame, const SegmentOverlayEntry& entry, 
     const float badge_x = (wide ? L + CW : X + W - 30.0f * s) - badge_w;
     const auto header =
         fit_text("SEGMENT COMPLETE", 12.0f * s, highlight ? badge_x - std::fmax(6.0f * s, 3.0f * px) - L : CW, header_font);
-    const float row1_end = std::fmax(head_y + drawn(header.size, header_font), highlight ? Y + 20.0f * s + badge_h : 0.0f);
-    const float name_y = std::fmax(Y + 48.0f * s, row1_end + 3.0f * s);
     const auto name = fit_text(entry.name, 22.0f * s, CW, body_font);
-    const float time_y = std::fmax(Y + 72.0f * s, name_y + drawn(name.size, body_font) + 2.0f * s);
     const std::string time = progress::elapsed_text(r.elapsed);
     const float time_w = width_of(time, 44.0f * s, body_font), time_h = drawn(44.0f * s, body_font);
-    // Figures only: the time's line needs no room below its baseline.
-    float rows_end = time_y + 0.8f * time_h;
     std::optional<float> d;
     std::string delta;
-    float pill_x = 0.0f, pill_y = 0.0f, pill_w = 0.0f, pill_h = 0.0f;
+    float pill_x = 0.0f, pill_w = 0.0f, pill_h = 0.0f;
+    bool pill_below = false;
     if (r.delta_vs_previous_pr) {
         // A PR or KOM card always reads as faster: its stored difference is shown negated in green.
         d = highlight ? -std::fabs(*r.delta_vs_previous_pr) : *r.delta_vs_previous_pr;
@@ -262,36 +264,70 @@ void draw_cyberpunk_result(DrawTarget& frame, const SegmentOverlayEntry& entry, 
         pill_w = std::fmin(std::fmax(110.0f * s, width_of(delta, 14.0f * s, body_font) + 12.0f * s), CW);
         pill_h = std::fmax(26.0f * s, 1.4f * drawn(14.0f * s, body_font));
         pill_x = std::fmax(L + 154.0f * s, L + time_w + 8.0f * s);
-        pill_y = time_y + 2.0f * s;
         if (pill_x + pill_w > L + CW) {
             // No room beside the time: under it.
             pill_x = L;
-            pill_y = time_y + 0.8f * time_h + 4.0f * s;
+            pill_below = true;
         }
-        rows_end = std::fmax(rows_end, pill_y + pill_h);
     }
-    // In one wide row the stat columns' labels stand level with the headline, under the top rule.
-    const float rule_y = wide ? Y + 12.0f * s : std::fmax(Y + 112.0f * s, rows_end + 4.0f * s);
-    const float label_y = rule_y + 14.0f * s;
     const float label_h = drawn(10.0f * s, header_font);
-    // Capitals only: the label's line needs no room below its baseline. The values and units
-    // under the labels keep a reader's gap from them, both casings on top, at the sizes drawn.
-    const auto label_ink = ink_of("ELEV GAIN", 10.0f * s, header_font, label_y);
     const auto value_ink = ink_of("0", 26.0f * s, body_font, 0.0f);
-    const float under_labels = label_ink && value_ink ? label_ink->y + label_ink->h + std::fmax(drawing::legible_px(9.0f), 8.0f) -
-                                                            value_ink->y
-                                                      : 0.0f;
-    const float value_y =
-        std::max({wide ? rule_y + 30.0f * s : Y + 142.0f * s, label_y + 0.8f * label_h + 3.0f * s, under_labels});
     const float value_h = drawn(26.0f * s, body_font);
-    const float bar_y = std::fmax(value_y + 30.0f * s, value_y + value_h + 3.0f * s);
-    // The bars are 6 px tall at any size (the comparison's mark 8 below their top).
-    const float sub_y = std::fmax(bar_y + 14.0f * s, px > 0.0f ? bar_y + 8.0f + 2.0f * px : 0.0f);
-    // The bottom rule, 2 px tall, keeps clear of the notes above it.
-    const float content_end =
-        sub_y + drawn(11.0f * s, body_font) + std::fmax(8.0f * s, px > 0.0f ? 4.0f * s + 2.0f + 2.0f * px : 0.0f);
+    // The rows' places, `v` the card's unit for the room between them (its texts and marks keep
+    // their sizes).
+    struct Rows {
+        float v, head_y, name_y, time_y, pill_y, rows_end, rule_y, label_y, value_y, bar_y, sub_y, content_end;
+    };
+    const auto rows_at = [&](float v) {
+        Rows o{};
+        o.v = v;
+        o.head_y = Y + 26.0f * v;
+        const float row1_end = std::fmax(o.head_y + drawn(header.size, header_font), highlight ? Y + 20.0f * v + badge_h : 0.0f);
+        o.name_y = std::fmax(Y + 48.0f * v, row1_end + 3.0f * v);
+        o.time_y = std::fmax(Y + 72.0f * v, o.name_y + drawn(name.size, body_font) + 2.0f * v);
+        // Figures only: the time's line needs no room below its baseline.
+        o.rows_end = o.time_y + 0.8f * time_h;
+        if (d) {
+            o.pill_y = pill_below ? o.time_y + 0.8f * time_h + 4.0f * v : o.time_y + 2.0f * v;
+            o.rows_end = std::fmax(o.rows_end, o.pill_y + pill_h);
+        }
+        // In one wide row the stat columns' labels stand level with the headline, under the top rule.
+        o.rule_y = wide ? Y + 12.0f * s : std::fmax(Y + 112.0f * v, o.rows_end + 4.0f * v);
+        o.label_y = o.rule_y + 14.0f * v;
+        // Capitals only: the label's line needs no room below its baseline. The values and units
+        // under the labels keep a reader's gap from them, both casings on top, at the sizes drawn.
+        const auto label_ink = ink_of("ELEV GAIN", 10.0f * s, header_font, o.label_y);
+        const float under_labels = label_ink && value_ink
+                                       ? label_ink->y + label_ink->h + std::fmax(drawing::legible_px(9.0f), 8.0f) - value_ink->y
+                                       : 0.0f;
+        o.value_y = std::max({wide ? o.rule_y + 30.0f * s : Y + 142.0f * v, o.label_y + 0.8f * label_h + 3.0f * v, under_labels});
+        o.bar_y = std::fmax(o.value_y + 30.0f * v, o.value_y + value_h + 3.0f * v);
+        // The bars are 6 px tall at any size (the comparison's mark 8 below their top).
+        o.sub_y = std::fmax(o.bar_y + 14.0f * v, px > 0.0f ? o.bar_y + 8.0f + 2.0f * px : 0.0f);
+        // The bottom rule, 2 px tall, keeps clear of the notes above it.
+        o.content_end =
+            o.sub_y + drawn(11.0f * s, body_font) + std::fmax(8.0f * v, px > 0.0f ? 4.0f * v + 2.0f + 2.0f * px : 0.0f);
+        return o;
+    };
+    Rows rows = rows_at(s);
+    if (shorter && rows.content_end - Y > H) {
+        // Drawn shorter, its rows close up as far as its height needs, the room between them down to
+        // a quarter; short of that the card grows to hold them.
+        float fits = 0.25f * s, short_of = s;
+        if (rows_at(fits).content_end - Y <= H)
+            for (int halving = 0; halving < 8; ++halving) {
+                const float mid = 0.5f * (fits + short_of);
+                (rows_at(mid).content_end - Y <= H ? fits : short_of) = mid;
+            }
+        rows = rows_at(fits);
+    }
+    const float v = rows.v, head_y = rows.head_y, name_y = rows.name_y, time_y = rows.time_y, pill_y = rows.pill_y;
+    const float rows_end = rows.rows_end, rule_y = rows.rule_y, label_y = rows.label_y, value_y = rows.value_y;
+    const float bar_y = rows.bar_y, sub_y = rows.sub_y, content_end = rows.content_end;
     if (wide)
         H = std::fmax(content_end, rows_end + 8.0f * s) - Y;
+    else if (shorter)
+        H = std::fmax(H, content_end - Y);
     else
         H = std::fmax(H, std::fmin(content_end - Y, rect.y + rect.h - Y));
 
@@ -306,16 +342,16 @@ void draw_cyberpunk_result(DrawTarget& frame, const SegmentOverlayEntry& entry, 
     } else {
         frame.fill(drawing::rect_path(X, Y, 3.0f * s, H - 14.0f * s), with_alpha(kOrange, 0.5f * a));
     }
-    draw_dashed_line(frame, L, Y + 12.0f * s, W - 46.0f * s, s, a, accent);
+    draw_dashed_line(frame, L, Y + 12.0f * v, W - 46.0f * s, s, a, accent);
     // The header's and the badge's small letters in the accent lightened: in the accent itself they
     // sank under 3:1 on a small frame over bright footage.
     const Rgba words = lerp_rgb(accent, rgb(1, 1, 1, 1), 0.35f, a);
     text(frame, header.text, L, head_y, words, header.size, HAlign::Left, VAlign::Top, header_font);
     if (highlight) {
-        const auto box = drawing::rect_path(badge_x, Y + 20.0f * s, badge_w, badge_h);
+        const auto box = drawing::rect_path(badge_x, Y + 20.0f * v, badge_w, badge_h);
         frame.fill(box, with_alpha(accent, 0.15f * a));
         frame.stroke(box, drawing::Stroke(with_alpha(accent, a), 1.5f));
-        text(frame, badge, badge_x + badge_w / 2.0f, Y + 20.0f * s + badge_h / 2.0f, words, 14.0f * s, HAlign::Center,
+        text(frame, badge, badge_x + badge_w / 2.0f, Y + 20.0f * v + badge_h / 2.0f, words, 14.0f * s, HAlign::Center,
              VAlign::Center, body_font);
     }
     text(frame, name.text, L, name_y, rgb(1, 1, 1, 0.95f * a), name.size, HAlign::Left, VAlign::Top, body_font);
@@ -382,7 +418,7 @@ void draw_cyberpunk_result(DrawTarget& frame, const SegmentOverlayEntry& entry, 
         }
     }
 
-    draw_dashed_line(frame, X + 14.0f * s + 2.0f, Y + H - 4.0f * s, W - 28.0f * s - 4.0f, s, highlight ? a : 0.25f * a, accent);
+    draw_dashed_line(frame, X + 14.0f * s + 2.0f, Y + H - 4.0f * v, W - 28.0f * s - 4.0f, s, highlight ? a : 0.25f * a, accent);
 }
 
 }  // namespace corvanta::compositor::segment_overlay::components::result::cyberpunk

@@ -226,10 +226,10 @@ RectF placed(const RectF& card, const ClearPlace& place) {
 // inside the layout room, if one within half its size does. On a square frame, which has no room
 // beside the other elements, where there is none it is drawn shorter, its rows closer, as far as
 // they stay apart, at the tallest height that finds a clear place; a cyberpunk card, whose three
-// stat columns set a width no free area of the frame holds, finds none even at its shortest, and
-// is drawn instead as one wide row, which a band across the frame holds. Each drawing thread keeps
-// its last answer, as card_growth does. `draw_card` draws the card in a rectangle, as one wide row
-// when told.
+// stat columns set a width few free areas of the frame hold, is drawn instead as one wide row where
+// a band across the frame holds it, and where none does, shorter at that width. Each drawing
+// thread keeps its last answer, as card_growth does. `draw_card` draws the card in a rectangle, as
+// one wide row when told, and with the squash the rectangle was drawn shorter by.
 template <class DrawCard>
 ClearPlace clear_place(const DrawTarget& frame, const RectF& rect, const segment_overlay::ResultConfig& config, GrowthKey key,
                        float least, float most, std::span<const RectF> keep_clear, const DrawCard& draw_card) {
@@ -250,7 +250,7 @@ ClearPlace clear_place(const DrawTarget& frame, const RectF& rect, const segment
         ClearPlace at{grow};
         at.squash = squash;
         at.wide = wide;
-        draw_card(ink, placed(result_card_rect(grown_within(frame, rect, grow), config, 1.0f), at), wide);
+        draw_card(ink, placed(result_card_rect(grown_within(frame, rect, grow), config, 1.0f), at), wide, squash);
         return ink.box();
     };
     const auto clear = [&](const RectF& b) {
@@ -282,40 +282,9 @@ ClearPlace clear_place(const DrawTarget& frame, const RectF& rect, const segment
             place.dx = step->x;
             place.dy = step->y;
         } else if (std::fabs(room.w - room.h) < 0.5f) {
-            const auto rows_apart = [&](float squash) {
-                const auto card = squashed(result_card_rect(grown_within(frame, rect, least), config, 1.0f), squash);
-                RowsApart probe(frame.size(), card);
-                draw_card(probe, card, false);
-                return probe.apart;
-            };
-            const auto step_at = [&](float squash) -> std::optional<PointF> {
-                const auto sb = box_at(least, squash);
-                if (!sb) return std::nullopt;
-                return clear_step(*sb, keep_clear, room, gap, 400);
-            };
-            // A shorter card finds room wherever a taller one does, and holds its rows apart down
-            // to some height (its rows raised, above the least it is drawn at): the tallest that
-            // finds room, to within a hundredth.
-            float lo = kLeastSquash, hi = 1.0f;
-            if (!rows_apart(lo)) {
-                float crowded = lo;
-                lo = hi;
-                for (int halving = 0; halving < 6 && lo - crowded > 0.01f; ++halving) {
-                    const float mid = 0.5f * (crowded + lo);
-                    (rows_apart(mid) ? lo : crowded) = mid;
-                }
-            }
-            if (lo < hi && step_at(lo)) {
-                for (int halving = 0; halving < 6 && hi - lo > 0.01f; ++halving) {
-                    const float mid = 0.5f * (lo + hi);
-                    (rows_apart(mid) && step_at(mid) ? lo : hi) = mid;
-                }
-                const auto shorter = step_at(lo);
-                place.found = true;
-                place.squash = lo;
-                place.dx = shorter->x;
-                place.dy = shorter->y;
-            } else if (key.type == segment_overlay::ThemeType::Cyberpunk) {
+            // A cyberpunk card stands as one wide row where a band holds it, its rows as laid out;
+            // only where none does is it drawn shorter at its width.
+            if (key.type == segment_overlay::ThemeType::Cyberpunk)
                 if (const auto wb = box_at(least, 1.0f, true))
                     if (const auto step = clear_step(*wb, keep_clear, room, gap, 400)) {
                         place.found = true;
@@ -323,6 +292,41 @@ ClearPlace clear_place(const DrawTarget& frame, const RectF& rect, const segment
                         place.dx = step->x;
                         place.dy = step->y;
                     }
+            const auto rows_apart = [&](float squash) {
+                const auto card = squashed(result_card_rect(grown_within(frame, rect, least), config, 1.0f), squash);
+                RowsApart probe(frame.size(), card);
+                draw_card(probe, card, false, squash);
+                return probe.apart;
+            };
+            const auto step_at = [&](float squash) -> std::optional<PointF> {
+                const auto sb = box_at(least, squash);
+                if (!sb) return std::nullopt;
+                return clear_step(*sb, keep_clear, room, gap, 400);
+            };
+            if (!place.found) {
+                // A shorter card finds room wherever a taller one does, and holds its rows apart down
+                // to some height (its rows raised, above the least it is drawn at): the tallest that
+                // finds room, to within a hundredth.
+                float lo = kLeastSquash, hi = 1.0f;
+                if (!rows_apart(lo)) {
+                    float crowded = lo;
+                    lo = hi;
+                    for (int halving = 0; halving < 6 && lo - crowded > 0.01f; ++halving) {
+                        const float mid = 0.5f * (crowded + lo);
+                        (rows_apart(mid) ? lo : crowded) = mid;
+                    }
+                }
+                if (lo < hi && step_at(lo)) {
+                    for (int halving = 0; halving < 6 && hi - lo > 0.01f; ++halving) {
+                        const float mid = 0.5f * (lo + hi);
+                        (rows_apart(mid) && step_at(mid) ? lo : hi) = mid;
+                    }
+                    const auto shorter = step_at(lo);
+                    place.found = true;
+                    place.squash = lo;
+                    place.dx = shorter->x;
+                    place.dy = shorter->y;
+                }
             }
         }
     }
@@ -446,14 +450,14 @@ void draw_segment_result_theme(DrawTarget& frame, const segment_overlay::state::
     namespace looks = segment_overlay::components::result;
     if (!(alpha > 0.0f)) return;
     const auto draw_card = [&](DrawTarget& target, const segment_overlay::state::SegmentOverlayEntry& entry, const RectF& card,
-                               float opacity, bool wide = false) {
+                               float opacity, bool wide = false, float squash = 1.0f) {
         switch (type) {
             case segment_overlay::ThemeType::Gradient:
                 looks::draw_gradient_result(target, entry, result, config, card, opacity,
                                             AccentPalette::from_accent(gradient_accent), text_font);
                 return;
             case segment_overlay::ThemeType::Cyberpunk:
-                looks::cyberpunk::draw_cyberpunk_result(target, entry, result, card, opacity, text_font, wide);
+                looks::cyberpunk::draw_cyberpunk_result(target, entry, result, card, opacity, text_font, wide, squash);
                 return;
             case segment_overlay::ThemeType::LED:
                 looks::draw_led_result(target, entry, result, config, card, opacity, text_font);
@@ -491,9 +495,10 @@ void draw_segment_result_theme(DrawTarget& frame, const segment_overlay::state::
         const float most = std::fmax(std::fmin(at_1080 * 1080.0f / lines, growth_limit(frame, rect)), grow);
         GrowthKey key{type,    config, rect, room, fixed_texts, result, font_key(text_font),
                       readable_size(0.0f, text_font.value_or(Font{}))};
-        place = clear_place(
-            frame, rect, config, std::move(key), grow, most, keep_clear,
-            [&](DrawTarget& target, const RectF& card, bool wide) { draw_card(target, fixed_texts, card, 1.0f, wide); });
+        place = clear_place(frame, rect, config, std::move(key), grow, most, keep_clear,
+                            [&](DrawTarget& target, const RectF& card, bool wide, float squash) {
+                                draw_card(target, fixed_texts, card, 1.0f, wide, squash);
+                            });
         grow = place.grow;
         // A narrow file's frame full of other elements may hold no place for the card with its
         // texts raised: it stands as the frame in proportion has it, smaller, where that finds one.
@@ -508,7 +513,7 @@ void draw_segment_result_theme(DrawTarget& frame, const segment_overlay::state::
     auto card = placed(result_card_rect(grow > 1.0f ? grown_within(frame, rect, grow) : rect, config, scale), place);
     card.x += place.dx;
     card.y += place.dy;
-    card_layers().draw(frame, [&](DrawTarget& target) { draw_card(target, segment, card, alpha, place.wide); });
+    card_layers().draw(frame, [&](DrawTarget& target) { draw_card(target, segment, card, alpha, place.wide, place.squash); });
     segment_overlay::components::result::celebration::draw_celebration(frame, result, card, alpha, celebration, since_finish);
 }
 

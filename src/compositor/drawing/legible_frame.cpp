@@ -114,6 +114,7 @@ Legibility in_file(SizeF window, SizeF file, float opacity, bool small_square_ra
     // casing under about a pixel and a quarter vanishes into the smoothing of the ink's own edge.
     l.casing->reach = std::fmax(Casing{}.reach * l.least_cap_height / kLeastCapHeight, kLeastCasingReach);
     l.file_lines = std::fmin(file.w, file.h);
+    l.upright_file = file.h > file.w + kNear;
     return l;
 }
 
@@ -185,6 +186,10 @@ std::optional<FileFrameLines> file_frame_lines() {
 }
 
 bool on_narrow_file() { return current && current->narrow_file; }
+
+bool on_small_upright_file() {
+    return current && current->upright_file && current->file_lines && *current->file_lines + kNear < 1080.0f;
+}
 
 bool on_narrow_square_file(const DrawTarget& frame) {
     if (!on_narrow_file()) return false;

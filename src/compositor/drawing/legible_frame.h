@@ -30,6 +30,8 @@ struct Legibility {
     float file_scale = 1.0f;
     // Raised on an upright file narrower than 720 px, whose width holds no wider widgets.
     bool narrow_file = false;
+    // The file's frame is taller than wide.
+    bool upright_file = false;
     bool operator==(const Legibility&) const = default;
 };
 
@@ -119,6 +121,9 @@ struct FileFrameLines {
 // Whether the element being drawn on this thread is raised on an upright file under 720 px wide
 // (draw_legibly): a widget wide enough for its raised texts grows in height alone there.
 [[nodiscard]] bool on_narrow_file();
+// Whether the element being drawn on this thread is drawn for an upright file under 1080 px wide
+// (draw_legibly): the narrow ones, the 720p upright and 4:5 files.
+[[nodiscard]] bool on_small_upright_file();
 // The same on a square file 540 to 720 wide (laid out in a square window), whose frame is full
 // enough that raised widgets keep their laid-out width where they can.
 [[nodiscard]] bool on_narrow_square_file(const DrawTarget& frame);

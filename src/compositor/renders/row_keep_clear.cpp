@@ -257,18 +257,22 @@ layout::OverlayElement row_standing(const layout::OverlayElement& e) {
 namespace {
 
 // The readouts laid out in a row above a corner's instruments, which a centred GPU instrument grown
-// on a narrow upright file and risen above those instruments reaches into.
+// on a small upright file and risen above those instruments reaches into.
 bool above_corner_row(layout::OverlayType t) {
     using enum layout::OverlayType;
     return t == DistanceLeft || t == DistanceHome || t == RideDuration;
 }
+
+// The files whose centred instruments grow and rise into that row: the narrow ones and the upright
+// ones under 1080 px wide (a 720x900 file from a 720p 4:5 export).
+bool instruments_rise_into_row() { return drawing::on_narrow_file() || drawing::on_small_upright_file(); }
 
 }  // namespace
 
 bool steps_in_column(const layout::OverlayElement& e) {
     using enum layout::OverlayType;
     // Only there does a centred instrument rise above the corners' into the readouts' row.
-    const bool risen_into = above_corner_row(e.overlay_type) && drawing::on_narrow_file();
+    const bool risen_into = above_corner_row(e.overlay_type) && instruments_rise_into_row();
     const bool kind = e.overlay_type == PowerZones || e.overlay_type == Lottie || risen_into;
     return kind && side_of(e.anchor) != 0 && edge_of(e.anchor) != 0;
 }

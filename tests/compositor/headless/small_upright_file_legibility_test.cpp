@@ -126,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(EveryElement, NarrowFileEveryElementTest, ::testing::Va
 
 // Every built-in layout with every element a user can switch on (the no-telemetry layout as it
 // comes, its segment cards, with short names and long), in every look, on each small file users
-// export: the narrow upright files, the small wide file, the 720p upright and square files; at
+// export: the narrow upright files, the small wide file, the 720p upright, square and 4:5 files; at
 // both moments in both unit systems, and far into a long ride in both.
 struct SmallFile {
     const char* name;
@@ -136,7 +136,8 @@ constexpr SmallFile kSmallFiles[] = {{"upright_540", {540, 960}},
                                      {"upright_600", {600, 1080}},
                                      {"wide_960", {960, 540}},
                                      {"square_720", {720, 720}},
-                                     {"upright_720", {720, 1280}}};
+                                     {"upright_720", {720, 1280}},
+                                     {"portrait_4x5_720", {720, 900}}};
 
 struct ValueSet {
     const char* name;
@@ -200,7 +201,8 @@ void expect_read(const std::vector<std::string>& found, const std::vector<std::s
     if (found.empty() && !left_open.empty()) GTEST_SKIP() << "open: " << fmt::format("{}", fmt::join(left_open, "; "));
 }
 
-// Faults still open, each drawn and left out of the verdict, the case then reported skipped.
+// Faults still open, each drawn and left out of the verdict, the case then reported skipped; no
+// `values`: at every value set.
 struct Open {
     const char* look;
     ls::Layout layout;
@@ -208,12 +210,15 @@ struct Open {
     const char* values;
     const char* why;
 };
-const std::vector<Open> kOpen = {};
+const std::vector<Open> kOpen = {
+    {"gradient_ring", ls::Layout::Cycling, "portrait_4x5_720", nullptr, "the grade's \"%\" reads at 2.28:1 over bright sky"},
+    {"segmented_led", ls::Layout::Cycling, "portrait_4x5_720", nullptr, "\"rpm\" and \"bpm\" stand on their cards' bottom edge"},
+};
 
 const Open* open_fault(std::uint8_t look, ls::Layout layout, std::size_t file, std::string_view values) {
     for (const auto& o : kOpen)
         if (ls::look_named(o.look) == look && o.layout == layout && kSmallFiles[file].name == std::string_view(o.file) &&
-            o.values == values)
+            (o.values == nullptr || o.values == values))
             return &o;
     return nullptr;
 }

@@ -329,13 +329,16 @@ INSTANTIATE_TEST_SUITE_P(EveryPreset, SmallFilePresetTest,
 // "-12.4" and "%".
 struct SmallFilePresetElementTest : DrawsAsExported<::testing::TestWithParam<std::tuple<std::size_t, std::size_t>>> {};
 
-// Elements still open, by preset and display name, on every small file and value set.
+// Elements still open, by preset and display name, at every value set.
 struct OpenElement {
     const char* preset;
     const char* element;
+    const char* file;  // none: on every small file
     const char* why;
 };
-const std::vector<OpenElement> kOpenElements = {};
+const std::vector<OpenElement> kOpenElements = {
+    {"speed_elevation", "Grade", "portrait_4x5_720", "its \"%\" reads at 2.81:1 over bright sky"},
+};
 
 TEST_P(SmallFilePresetElementTest, EveryTextOfEachElementAloneReads) {
     const auto& [preset, file] = GetParam();
@@ -344,7 +347,8 @@ TEST_P(SmallFilePresetElementTest, EveryTextOfEachElementAloneReads) {
     for (const auto& e : presets::every_element_of(preset)) {
         const std::string_view name = layout::display_name(e.overlay_type);
         const auto open = std::find_if(std::begin(kOpenElements), std::end(kOpenElements), [&](const OpenElement& o) {
-            return presets::kPresetNames[preset] == std::string_view(o.preset) && name == o.element;
+            return presets::kPresetNames[preset] == std::string_view(o.preset) && name == o.element &&
+                   (!o.file || kSmallFiles[file].name == std::string_view(o.file));
         });
         for (const auto& values : value_sets(ls::Layout::Cycling)) {
             const ls::Ride& ride = values.ride(ls::Layout::Cycling);

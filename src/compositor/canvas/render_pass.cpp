@@ -277,14 +277,25 @@ layout::NormalizedSize OverlayCanvas::legible_size(const layout::OverlayElement&
     const OverlayTextContext context = pass_text_context(*this);
     // A widget grown far enough draws its texts larger again, and one that sets a text in pixels
     // below some size raises it only past that size: asked again at each size.
+    drawing::LegibilityNeeds last;
+    layout::NormalizedSize before = e.size;
     for (int pass = 0; pass < 12; ++pass) {
         const drawing::RectF rect = element_rect(e, kWidth, kHeight, video_aspect_or_default());
         drawing::InkExtent ink({kWidth, kHeight});
         drawing::LegibilityProbe probe;
         drawing::draw_legibly(ink, drawing::laid_out_legibility(frame, 1.0f),
                               [&](drawing::DrawTarget& f) { render_element(*this, f, e, rect, 1.0f, context); });
-        const float grow = std::fmin(probe.needs().most(), room());
+        const drawing::LegibilityNeeds needs = probe.needs();
+        // A box grown as much at every size (a card widened to its label) is its own proportion,
+        // not a want of legibility: growing after it would only fill the frame.
+        if (pass > 0 && needs.raise <= 1.01f && needs.growth >= last.growth * 0.99f) {
+            if (last.raise <= 1.01f) e.size = before;
+            break;
+        }
+        const float grow = std::fmin(needs.most(), room());
         if (!(grow > 1.01f)) break;
+        last = needs;
+        before = e.size;
         scaled(grow);
     }
     if (const float fits = room(); fits < 1.0f) scaled(fits);

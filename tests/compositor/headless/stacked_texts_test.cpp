@@ -639,36 +639,39 @@ bool v_stands_open(const Glyph& g) {
 }
 
 // An editorial unit's M reads as an M, not an H ("RPM" as "RPH", "M/S" as "H/S"): as the export
-// draws every editorial readout and speed gauge with a unit, at every shape and on the small files,
-// in both unit systems.
+// draws every editorial readout and speed gauge with a unit, at every shape and on the small files
+// down to 540 px wide, at the peak and far into the long ride (whose "100.0" distances leave their
+// unit the least room), in both unit systems.
 TEST(EditorialUnits, DrawTheirMAsAnM) {
     renders::register_readout_renders();
-    const ls::Shape shapes[] = {ls::kLandscape, ls::kPortrait, ls::kSquare, {960, 540}, {720, 720}, {720, 1280}};
+    const ls::Shape shapes[] = {ls::kLandscape, ls::kPortrait, ls::kSquare, {960, 540}, {720, 720},
+                                {720, 1280},    {540, 960},  {600, 1080}, {540, 540}};
+    const std::pair<const char*, const ls::Ride&> rides[] = {{"peak", ls::peak_ride()}, {"long ride", ls::long_ride()}};
     static constexpr std::string_view units[] = {"MPH", "KM/H", "RPM", "BPM", "M", "MI", "KM", "M/S"};
     int seen = 0;
     for (const auto& shape : shapes)
-        for (const bool imperial : {true, false})
-            for (const auto layout : {ls::Layout::Cycling, ls::Layout::Motorsport})
-                for (auto e : ls::every_element(layout)) {
-                    e.visible = true;
-                    const auto drawn =
-                        measures::draw_element(e, look_index("editorial"), ls::peak_ride(), shape, false, imperial);
-                    if (!drawn) continue;
-                    for (const auto& fill : drawn->frame->ops()) {
-                        if (fill.kind != K::Text || fill.underlay || !fill.run || fill.pixels.empty() ||
-                            std::find(std::begin(units), std::end(units), fill.run->content) == std::end(units))
-                            continue;
-                        const Glyph g = m_of(*fill.run, drawn->rgba, shape.width);
-                        ASSERT_FALSE(g.light.empty()) << measures::describe(fill, shape.width);
-                        ++seen;
-                        const std::string what =
-                            fmt::format("{}x{} {} {} '{}', capitals {:.1f} px", shape.width, shape.height,
-                                        layout::stored_name(e.overlay_type), imperial ? "imperial" : "metric", fill.run->content,
-                                        measures::cap_height(*fill.run));
-                        if (std::getenv("M_DUMP")) fmt::print("{}\n{}", what, picture_of(g));
-                        EXPECT_TRUE(v_stands_open(g)) << what << ": its M's V is shut\n" << picture_of(g);
+        for (const auto& [ride_name, ride] : rides)
+            for (const bool imperial : {true, false})
+                for (const auto layout : {ls::Layout::Cycling, ls::Layout::Motorsport})
+                    for (auto e : ls::every_element(layout)) {
+                        e.visible = true;
+                        const auto drawn = measures::draw_element(e, look_index("editorial"), ride, shape, false, imperial);
+                        if (!drawn) continue;
+                        for (const auto& fill : drawn->frame->ops()) {
+                            if (fill.kind != K::Text || fill.underlay || !fill.run || fill.pixels.empty() ||
+                                std::find(std::begin(units), std::end(units), fill.run->content) == std::end(units))
+                                continue;
+                            const Glyph g = m_of(*fill.run, drawn->rgba, shape.width);
+                            ASSERT_FALSE(g.light.empty()) << measures::describe(fill, shape.width);
+                            ++seen;
+                            const std::string what = fmt::format(
+                                "{}x{} {} {} {} '{}', capitals {:.1f} px", shape.width, shape.height, ride_name,
+                                layout::stored_name(e.overlay_type), imperial ? "imperial" : "metric", fill.run->content,
+                                measures::cap_height(*fill.run));
+                            if (std::getenv("M_DUMP")) fmt::print("{}\n{}", what, picture_of(g));
+                            EXPECT_TRUE(v_stands_open(g)) << what << ": its M's V is shut\n" << picture_of(g);
+                        }
                     }
-                }
     EXPECT_GT(seen, 0) << "no editorial readout drew a unit with an M";
 }
 

@@ -52,6 +52,11 @@ constexpr float kUnitCapShare = 12.0f / 9.0f;
 constexpr float kUnitCapHeight = 12.0f;  // px of the file
 // The least capital of a small file whose texts are raised (960 x 540, the 720p upright and square).
 constexpr float kRaisedCapHeight = 8.0f;
+// A unit under figures the rule's width holds short (px of the file): its capitals a little over the
+// least, where the condensed M's V opens on the pixels (it stays shut at 9 and again from about 9.75
+// to 10.5), and at least this much under the figures' capitals.
+constexpr float kTightUnitCapHeight = 9.25f;
+constexpr float kTightUnitBelowFigures = 2.0f;
 // A readout's figures' capitals against its unit's, where the readout has the room.
 constexpr float kFiguresOverUnit = 1.25f;
 // The least of it for a unit kept beside them rather than set under.
@@ -292,6 +297,14 @@ void draw_metric_editorial(DrawTarget& frame, const RectF& r, OverlayType kind, 
                     value_run.size = q;
                     value_run.tracking = track * q / std::fmax(readable_size(q, value_font), 1e-3f);
                 }
+            }
+            // At the least capital the unit's M closed its V ("KM" read "KH"): it stands a little
+            // taller, still clearly under the figures' capitals.
+            const auto file = file_frame_lines();
+            if (unit_run && file && cap_em > 0.0f) {
+                const float cap = std::fmin(kTightUnitCapHeight * file->scale,
+                                            readable_cap_height(value_run.size, value_font) - kTightUnitBelowFigures * file->scale);
+                if (cap > readable_cap_height(unit_run->size, unit_font)) unit_run = unit_at(cap / cap_em);
             }
         }
         // A unit beside figures grown past their laid-out size keeps to their baseline.

@@ -302,8 +302,8 @@ void draw_metric_editorial(DrawTarget& frame, const RectF& r, OverlayType kind, 
             // taller, still clearly under the figures' capitals.
             const auto file = file_frame_lines();
             if (unit_run && file && cap_em > 0.0f) {
-                const float cap = std::fmin(kTightUnitCapHeight * file->scale,
-                                            readable_cap_height(value_run.size, value_font) - kTightUnitBelowFigures * file->scale);
+                const float cap = std::fmin(kTightUnitCapHeight * file->scale, readable_cap_height(value_run.size, value_font) -
+                                                                                   kTightUnitBelowFigures * file->scale);
                 if (cap > readable_cap_height(unit_run->size, unit_font)) unit_run = unit_at(cap / cap_em);
             }
         }

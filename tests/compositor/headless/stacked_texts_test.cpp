@@ -645,7 +645,7 @@ bool v_stands_open(const Glyph& g) {
 TEST(EditorialUnits, DrawTheirMAsAnM) {
     renders::register_readout_renders();
     const ls::Shape shapes[] = {ls::kLandscape, ls::kPortrait, ls::kSquare, {960, 540}, {720, 720},
-                                {720, 1280},    {540, 960},  {600, 1080}, {540, 540}};
+                                {720, 1280},    {540, 960},    {600, 1080}, {540, 540}};
     const std::pair<const char*, const ls::Ride&> rides[] = {{"peak", ls::peak_ride()}, {"long ride", ls::long_ride()}};
     static constexpr std::string_view units[] = {"MPH", "KM/H", "RPM", "BPM", "M", "MI", "KM", "M/S"};
     int seen = 0;
@@ -664,10 +664,10 @@ TEST(EditorialUnits, DrawTheirMAsAnM) {
                             const Glyph g = m_of(*fill.run, drawn->rgba, shape.width);
                             ASSERT_FALSE(g.light.empty()) << measures::describe(fill, shape.width);
                             ++seen;
-                            const std::string what = fmt::format(
-                                "{}x{} {} {} {} '{}', capitals {:.1f} px", shape.width, shape.height, ride_name,
-                                layout::stored_name(e.overlay_type), imperial ? "imperial" : "metric", fill.run->content,
-                                measures::cap_height(*fill.run));
+                            const std::string what =
+                                fmt::format("{}x{} {} {} {} '{}', capitals {:.1f} px", shape.width, shape.height, ride_name,
+                                            layout::stored_name(e.overlay_type), imperial ? "imperial" : "metric",
+                                            fill.run->content, measures::cap_height(*fill.run));
                             if (std::getenv("M_DUMP")) fmt::print("{}\n{}", what, picture_of(g));
                             EXPECT_TRUE(v_stands_open(g)) << what << ": its M's V is shut\n" << picture_of(g);
                         }

@@ -356,6 +356,14 @@ struct KeptInk {
     std::optional<drawing::RectF> ink;
 };
 
+// Another element of `c`'s frame drawn at `rect`, in its own style and text context.
+ElementContext neighbour_context(const ElementContext& c, const layout::OverlayElement& other, const drawing::RectF& rect) {
+    const auto& style = instance_style(other);
+    const auto base = element_text_context(c.inputs, c.inputs.default_text_context, other.overlay_type);
+    const auto text = resolve_element_text_context(c.inputs, base, other, style);
+    return {c.inputs, c.state, c.frame, other, style, rect, 1.0f, text, base, nullptr, c.animations};
+}
+
 std::optional<drawing::RectF> kept_ink(std::vector<KeptInk>& kept, const ElementContext& c, const layout::OverlayElement& other,
                                        const drawing::RectF& rect, drawing::SizeF size) {
     const double time = c.frame.ride_clock();
@@ -366,11 +374,7 @@ std::optional<drawing::RectF> kept_ink(std::vector<KeptInk>& kept, const Element
                k.imperial == c.inputs.imperial && k.column_stepping == stepping && k.styles == c.inputs.styles;
     });
     if (known != kept.end()) return known->ink;
-    const auto& style = instance_style(other);
-    const auto base = element_text_context(c.inputs, c.inputs.default_text_context, other.overlay_type);
-    const ElementContext around{c.inputs, c.state, c.frame,     other,
-                                style,    rect,    1.0f,        resolve_element_text_context(c.inputs, base, other, style),
-                                base,     nullptr, c.animations};
+    const ElementContext around = neighbour_context(c, other, rect);
     drawing::InkExtent ink(size);
     drawing::draw_ink_as_legible(ink, [&](drawing::DrawTarget& probe) { draw_element(probe, around); });
     if (kept.size() >= 64) kept.clear();
@@ -572,11 +576,7 @@ bool row_sets_units_under(const ElementContext& c, const drawing::DrawTarget& ta
         if (other.overlay_type == OverlayType::SpeedGauge) continue;
         const auto rect = export_element_rect(c.inputs, c.frame, other, size.w, size.h);
         if (!renders::shares_row(other, rect, c.element, c.rect)) continue;
-        const auto& style = instance_style(other);
-        const auto base = element_text_context(c.inputs, c.inputs.default_text_context, other.overlay_type);
-        const ElementContext around{c.inputs, c.state, c.frame,     other,
-                                    style,    rect,    1.0f,        resolve_element_text_context(c.inputs, base, other, style),
-                                    base,     nullptr, c.animations};
+        const ElementContext around = neighbour_context(c, other, rect);
         drawing::InkExtent ink(size);
         drawing::draw_ink_as_legible(ink, [&](drawing::DrawTarget& probe) { draw_readout_at(probe, around, rect, 1.0f); });
         if (noted.under()) return true;

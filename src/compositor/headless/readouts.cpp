@@ -217,6 +217,7 @@ std::optional<MetricReadout> metric_readout(const ElementContext& c) {
     r.unit = text->unit;
     r.colour = text->colour;
     r.fraction = text->fraction;
+    r.pair = text->pair;
     set_common(r, c, res);
     r.style = res.target.style;
     r.controls = drawing::speedometer::voxel_luxe::VoxelLuxeControls::from_element(c.element);

@@ -12,7 +12,7 @@ std::shared_ptr<const ReadoutRoutines> export_readout_routines() {
     auto r = std::make_shared<ReadoutRoutines>();
     r->draw_metric = [](drawing::DrawTarget& frame, const drawing::RectF& rect, const MetricReadout& m) {
         drawing::draw_metric(frame, rect, m.kind, m.label, m.value, m.unit, m.colour, m.opacity, m.fraction, m.style, m.text,
-                             m.theme_background, m.bold_labels, m.icon_labels, m.controls);
+                             m.theme_background, m.bold_labels, m.icon_labels, m.controls, m.pair);
     };
     r->draw_speedometer = [](drawing::DrawTarget& frame, const drawing::RectF& rect, const SpeedometerReadout& s) {
         std::optional<std::string_view> secondary;

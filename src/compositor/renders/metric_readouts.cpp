@@ -354,28 +354,43 @@ std::optional<MetricText> resolve_metric_text(const ReadoutInputs& in, const Rea
     const ElementStyleContext ec = element_text_context(kc, e);
     const Rgba white{1, 1, 1, 1};
     const auto& st = styles_of(in);
+    // The distance left, by the settings of `of` (the element's own, or its pair's).
+    const auto distance_left = [&](const OverlayElement& of) {
+        const bool dimp = of.style.distance_unit_system ? *of.style.distance_unit_system == style::UnitSystem::Imperial : imp;
+        const bool remaining = of.style.distance_show_remaining.value_or(st.distance_show_remaining);
+        const auto total = in.total_distance_m;
+        MetricText m{remaining ? "LEFT" : "TRAVELED", "--", dimp ? "mi" : "km", ec.accent_color, 0.0f};
+        if (!s || !s->distance_m) return m;
+        const double d = *s->distance_m;
+        if (remaining && total) {
+            std::tie(m.value, m.unit) = format_distance(std::max(*total - d, 0.0), dimp);
+            m.fraction = *total > 0 ? clamped01(1.0 - d / *total) : 0.0f;
+        } else if (!remaining) {
+            std::tie(m.value, m.unit) = format_distance(d, dimp);
+            m.fraction = total && *total > 0 ? clamped01(d / *total) : 0.0f;
+        }
+        return m;
+    };
+    const auto distance_home = [&] {
+        MetricText m{"HOME", "--", "km", ec.accent_color, 0.0f};
+        if (s && s->distance_home_m) {
+            std::tie(m.value, m.unit) = format_distance(*s->distance_home_m, imp);
+            m.fraction = std::min(static_cast<float>(*s->distance_home_m) / 5000.0f, 1.0f);
+        }
+        return m;
+    };
     switch (e.overlay_type) {
+        // The two distances stand side by side in the layouts: each knows the other's texts.
         case OverlayType::DistanceLeft: {
-            const bool dimp = e.style.distance_unit_system ? *e.style.distance_unit_system == style::UnitSystem::Imperial : imp;
-            const bool remaining = e.style.distance_show_remaining.value_or(st.distance_show_remaining);
-            const std::optional<double> d = s ? s->distance_m : std::nullopt;
-            const auto total = in.total_distance_m;
-            MetricText m{remaining ? "LEFT" : "TRAVELED", "--", dimp ? "mi" : "km", ec.accent_color, 0.0f};
-            if (remaining && d && total) {
-                std::tie(m.value, m.unit) = format_distance(std::max(*total - *d, 0.0), dimp);
-                m.fraction = *total > 0 ? clamped01(1.0 - *d / *total) : 0.0f;
-            } else if (!remaining && d) {
-                std::tie(m.value, m.unit) = format_distance(*d, dimp);
-                m.fraction = total && *total > 0 ? clamped01(*d / *total) : 0.0f;
-            }
+            MetricText m = distance_left(e);
+            const MetricText home = distance_home();
+            m.pair = drawing::PairedReading{home.label, home.value};
             return m;
         }
         case OverlayType::DistanceHome: {
-            MetricText m{"HOME", "--", "km", ec.accent_color, 0.0f};
-            if (s && s->distance_home_m) {
-                std::tie(m.value, m.unit) = format_distance(*s->distance_home_m, imp);
-                m.fraction = std::min(static_cast<float>(*s->distance_home_m) / 5000.0f, 1.0f);
-            }
+            MetricText m = distance_home();
+            const MetricText other = distance_left(e);
+            m.pair = drawing::PairedReading{other.label, other.value};
             return m;
         }
         case OverlayType::Pace:
@@ -465,7 +480,7 @@ void render_metric_readout(const ReadoutInputs& in, const ReadoutTarget& t, cons
     const auto controls = drawing::VoxelLuxeControls::from_element(t.element);
     drawing::draw_metric(t.frame, t.rect, t.element.overlay_type, m.label, m.value, m.unit, m.colour, t.opacity, m.fraction,
                          t.style, context, theme_background(in, t.element), bold_of(in, t.element), icon_of(in, t.element),
-                         controls);
+                         controls, m.pair);
 }
 
 // ---- speed ------------------------------------------------------------------------------------

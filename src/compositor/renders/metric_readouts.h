@@ -6,6 +6,7 @@
 #include <string>
 
 #include "compositor/renders/readout_inputs.h"
+#include "compositor/widgets/metric_looks.h"
 
 namespace corvanta::compositor::renders {
 
@@ -36,6 +37,8 @@ struct MetricText {
     std::string unit;
     drawing::Rgba colour;
     float fraction = 0.0f;
+    // The texts of the readout that stands beside it as its pair, for looks that choose a form together.
+    std::optional<drawing::PairedReading> pair{};
     bool operator==(const MetricText&) const = default;
 };
 

@@ -15,6 +15,7 @@
 #include "compositor/drawing/element_style_context.h"
 #include "compositor/layout/overlay_type.h"
 #include "compositor/style/style_enums.h"
+#include "compositor/widgets/metric_looks.h"
 #include "compositor/widgets/voxel_luxe_readout.h"
 #include "telemetry/point.h"
 #include "telemetry/profiles/lap_profile.h"
@@ -35,6 +36,7 @@ struct MetricReadout {
     bool bold_labels = false;
     bool icon_labels = false;
     std::optional<drawing::speedometer::voxel_luxe::VoxelLuxeControls> controls;  // the element's voxel-luxe colours
+    std::optional<drawing::PairedReading> pair;  // the texts of the readout beside it as its pair
     bool operator==(const MetricReadout&) const = default;
 };
 

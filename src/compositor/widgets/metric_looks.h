@@ -2,6 +2,7 @@
 // The single-value metric looks drawn here: minimal (bare themed text), modern (label and unit
 // stacked left of a large value) and the flat voxel-luxe look (extruded monospace digits).
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "compositor/drawing/draw_target.h"
@@ -13,6 +14,15 @@
 namespace corvanta::compositor::drawing {
 
 using speedometer::voxel_luxe::VoxelLuxeControls;
+
+// The label and value of the readout that stands beside this one as its pair (the distance home
+// and the distance left): a look that changes a readout's form for its texts takes the form both
+// hold, so the two read alike side by side.
+struct PairedReading {
+    std::string label;
+    std::string value;
+    bool operator==(const PairedReading&) const = default;
+};
 
 // ---- minimal ----------------------------------------------------------------------------------
 // Offsets the speed gauge adds to the minimal layout; all zero for other kinds.

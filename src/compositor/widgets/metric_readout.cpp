@@ -83,7 +83,7 @@ void draw_retro_pixel_text(DrawTarget& frame, std::string_view content, PointF c
 void draw_metric(DrawTarget& frame, const RectF& rect, OverlayType kind, std::string_view label, std::string_view value,
                  std::string_view unit, Rgba colour, float opacity, float fraction, MetricStyle style,
                  const ElementStyleContext& context, bool dark_background, bool bold_labels, bool icon_labels,
-                 const std::optional<VoxelLuxeControls>& controls) {
+                 const std::optional<VoxelLuxeControls>& controls, const std::optional<PairedReading>& pair) {
     switch (style) {
         case MetricStyle::Modern:
             // The look takes its unit colour from the element's accent, not from the caller's colour.
@@ -100,7 +100,7 @@ void draw_metric(DrawTarget& frame, const RectF& rect, OverlayType kind, std::st
             return;
         case MetricStyle::SegmentedLed:
             draw_metric_segmented_led(frame, rect, label, value, unit, colour, opacity, fraction, context, bold_labels,
-                                      icon_labels);
+                                      icon_labels, pair);
             return;
         case MetricStyle::Cyberpunk:
             draw_metric_cyberpunk(frame, rect, label, value, unit, opacity, fraction, context, dark_background, bold_labels,
@@ -131,7 +131,7 @@ void draw_metric(DrawTarget& frame, const RectF& rect, OverlayType kind, std::st
 
 void draw_metric_segmented_led(DrawTarget& frame, const RectF& given, std::string_view label, std::string_view value,
                                std::string_view unit, Rgba accent, float opacity, float level, const ElementStyleContext& context,
-                               bool bold_labels, bool icon_labels) {
+                               bool bold_labels, bool icon_labels, const std::optional<PairedReading>& pair) {
     const Rgba text{0.9f, 0.95f, 0.9f, opacity};
     const Font font = bold_labels ? label_font(context, true) : plain_font(context);
     // A label drawn too wide for the card at the size that keeps it legible: the readout grows
@@ -160,13 +160,18 @@ void draw_metric_segmented_led(DrawTarget& frame, const RectF& given, std::strin
         // label's first and last letters: it keeps the gap it keeps from the lamps.
         const float line_y =
             on_narrow_file() ? std::fmax(r.y + 0.25f * r.h, r.y + clear + std::fmax(label_half, value_half)) : r.y + 0.25f * r.h;
-        const float label_right = r.x + side + (icon_labels ? 0.2f * r.h : text_width(label, label_drawn, font));
-        const float value_left = r.x + r.w - side - text_width(value, value_drawn, font);
+        const auto crowded = [&](std::string_view l, std::string_view v) {
+            const float label_right = r.x + side + (icon_labels ? 0.2f * r.h : text_width(l, label_drawn, font));
+            const float value_left = r.x + r.w - side - text_width(v, value_drawn, font);
+            return value_left - label_right < clear;
+        };
         // A small readout draws its texts larger than their share of the height, and its top row may
         // then not hold both: the value takes a row of its own under the label rather than run into
         // it, keeping its right edge. The cells keep to the room the texts leave, and keep the height
-        // they have beside a shared row: what the readout cannot spare it grows down by.
-        const bool stacked = (icon_labels || !label.empty()) && value_left - label_right < clear;
+        // they have beside a shared row: what the readout cannot spare it grows down by. A pair side
+        // by side ("HOME" and "LEFT") stacks both where either must, and reads alike.
+        const bool stacked =
+            (icon_labels || !label.empty()) && (crowded(label, value) || (pair && crowded(pair->label, pair->value)));
         const float value_y = stacked ? line_y + label_half + clear + value_half : line_y;
         const float text_bottom = stacked ? value_y + value_half : line_y + std::fmax(label_half, value_half);
         const float row_top = std::fmax(r.y + 0.375f * r.h, line_y + std::fmax(label_half, value_half) + clear);

@@ -19,7 +19,7 @@ namespace corvanta::compositor::drawing {
 void draw_metric(DrawTarget& frame, const RectF& rect, layout::OverlayType kind, std::string_view label, std::string_view value,
                  std::string_view unit, Rgba colour, float opacity, float fraction, style::MetricStyle style,
                  const ElementStyleContext& context, bool dark_background, bool bold_labels, bool icon_labels,
-                 const std::optional<VoxelLuxeControls>& controls);
+                 const std::optional<VoxelLuxeControls>& controls, const std::optional<PairedReading>& pair = std::nullopt);
 
 // ---- retro pixel --------------------------------------------------------------------------------
 struct RetroPixelColors {
@@ -35,7 +35,7 @@ void draw_retro_pixel_text(DrawTarget& frame, std::string_view content, PointF c
 // ---- segmented LED ------------------------------------------------------------------------------
 void draw_metric_segmented_led(DrawTarget& frame, const RectF& rect, std::string_view label, std::string_view value,
                                std::string_view unit, Rgba accent, float opacity, float level, const ElementStyleContext& context,
-                               bool bold_labels, bool icon_labels);
+                               bool bold_labels, bool icon_labels, const std::optional<PairedReading>& pair = std::nullopt);
 
 // ---- gradient ring ------------------------------------------------------------------------------
 // An open ring filled towards the gradient accent colour; `accent` is not read by this look.

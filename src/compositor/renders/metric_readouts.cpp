@@ -483,6 +483,13 @@ void render_metric_readout(const ReadoutInputs& in, const ReadoutTarget& t, cons
                          controls, m.pair);
 }
 
+float row_pair_gap(const ReadoutInputs& in, const ReadoutTarget& t) {
+    if (t.style != MetricStyle::Minimal) return 0.0f;
+    const auto text = resolve_metric_text(in, t);
+    if (!text || text->unit.empty()) return 0.0f;
+    return drawing::minimal_unit_gap(t.rect, t.element.overlay_type, element_text_context(t.kind_context, t.element));
+}
+
 // ---- speed ------------------------------------------------------------------------------------
 
 namespace {

@@ -101,6 +101,14 @@ bool shares_row(const layout::OverlayElement& other, const drawing::RectF& other
     return other_rect.y < rect.y + rect.h && rect.y < other_rect.y + other_rect.h;
 }
 
+bool row_pair_of(const layout::OverlayElement& other, const drawing::RectF& other_rect, const layout::OverlayElement& e,
+                 const drawing::RectF& rect) {
+    using enum layout::OverlayType;
+    const auto distance = [](layout::OverlayType t) { return t == DistanceHome || t == DistanceLeft; };
+    return distance(other.overlay_type) && distance(e.overlay_type) && other.overlay_type != e.overlay_type &&
+           keeps_row_clear_of(other, other_rect, e, rect);
+}
+
 bool rows_keep_apart() {
     // Wide files too: with every element switched on, the small distances beside a grown speed
     // dial reached into its face, and the compass into the route map.
@@ -117,7 +125,8 @@ drawing::RectF row_neighbour_box(const drawing::DrawTarget& frame, const drawing
 
 drawing::RectF row_step(const drawing::DrawTarget& frame, const layout::OverlayElement& e, const drawing::RectF& rect,
                         std::span<const drawing::RectF> keep_clear,
-                        const std::function<void(drawing::DrawTarget&, const drawing::RectF&)>& draw, const RowBehind& behind) {
+                        const std::function<void(drawing::DrawTarget&, const drawing::RectF&)>& draw, const RowBehind& behind,
+                        float least_gap) {
     const int side = side_of(e.anchor);
     const std::span<const drawing::RectF> centred = side != 0 ? std::span{behind.centred} : std::span<const drawing::RectF>{};
     if ((keep_clear.empty() && centred.empty()) || (side == 0 && !centred_in_row(e))) return rect;
@@ -135,12 +144,14 @@ drawing::RectF row_step(const drawing::DrawTarget& frame, const layout::OverlayE
             around.push_back({});
             around.insert(around.end(), more->begin(), more->end());
         }
+    // The least gap is kept with the answer.
+    if (least_gap > 0.0f) around.push_back({least_gap, -1.0f, 0.0f, 0.0f});
     if (const auto* k = kept.find(id, rect, *box, size, around)) return {rect.x + *k, rect.y, rect.w, rect.h};
     float step = 0.0f;
     {
         // Readouts side by side read as words on a line: a word's space apart, both casings and
         // the smoothing of the ink's edge on top of the probe's boxes.
-        const float gap = std::fmax(drawing::legible_px(4.0f), 3.0f);
+        const float gap = std::fmax(std::fmax(drawing::legible_px(4.0f), 3.0f), least_gap);
         const drawing::RectF room = drawing::layout_room(frame);
         const auto rows = [&](const drawing::RectF& a, const drawing::RectF& o) {
             return a.y < o.y + o.h + gap && o.y < a.y + a.h + gap;

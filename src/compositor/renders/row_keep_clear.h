@@ -97,7 +97,12 @@ struct RowBehind {
 [[nodiscard]] drawing::RectF row_step(const drawing::DrawTarget& frame, const layout::OverlayElement& e,
                                       const drawing::RectF& rect, std::span<const drawing::RectF> keep_clear,
                                       const std::function<void(drawing::DrawTarget&, const drawing::RectF&)>& draw,
-                                      const RowBehind& behind = {});
+                                      const RowBehind& behind = {}, float least_gap = 0.0f);
+// Whether `other` is `e`'s pair in its row, the distance home and the distance left side by side,
+// `e` keeping clear of it (keeps_row_clear_of). Where `e` steps clear of it, it keeps the gap its
+// look sets within one reading (row_step's least gap), so the pair's unit reads as its own.
+[[nodiscard]] bool row_pair_of(const layout::OverlayElement& other, const drawing::RectF& other_rect,
+                               const layout::OverlayElement& e, const drawing::RectF& rect);
 
 // Whether `e` steps along its column, away from its edge, clear of what stands nearer that edge on
 // a small file: the power zone card, whose grown plate reaches down into the instruments under it;

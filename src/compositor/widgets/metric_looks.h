@@ -46,6 +46,9 @@ struct MinimalFonts {
 [[nodiscard]] float minimal_unit_x(const RectF& rect, float side_pad, std::string_view value, float value_size,
                                    std::string_view unit, float unit_size, float gap, const MinimalTuning& tuning,
                                    const MinimalFonts& fonts = {});
+// The space the look sets between a readout's value and its unit in `rect`: what a reader takes
+// for the gap within one reading.
+[[nodiscard]] float minimal_unit_gap(const RectF& rect, layout::OverlayType kind, const ElementStyleContext& context);
 // The value's text size.
 [[nodiscard]] float minimal_value_size(const RectF& rect, std::string_view value, std::string_view unit,
                                        const MinimalFonts& fonts = {});

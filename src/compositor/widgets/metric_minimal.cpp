@@ -49,6 +49,16 @@ float minimal_unit_x(const RectF& r, float p, std::string_view value, float v, s
     return std::fmax(after + word_space(s, fonts.unit), std::min(upper, std::max(lower, after + g + tuning.unit_push * r.h)));
 }
 
+float minimal_unit_gap(const RectF& r, layout::OverlayType kind, const ElementStyleContext& context) {
+    const auto st = text_theme_of(context).resolve_overlay_style(kind, std::nullopt, false);
+    const float s = std::max(0.18f * r.h, 9.0f);
+    const float outline = std::max(r.h / 220.0f, 0.1f) * st.outline_width;
+    // A small unit's word space is all but taken by the outlines and casings round both texts:
+    // past them a reader's gap is left.
+    const float rims = outline + legible_px(2.0f * Casing{}.reach) + 2.0f;
+    return std::fmax(word_space(s, st.unit_font), rims + legible_px(4.0f));
+}
+
 float minimal_value_size(const RectF& r, std::string_view value, std::string_view unit, const MinimalFonts& fonts) {
     const float p = 0.055f * r.w;
     const float s = std::max(0.18f * r.h, 9.0f);
@@ -96,6 +106,7 @@ void draw_metric_minimal(DrawTarget& frame, const RectF& given, layout::OverlayT
     const float fv = label_drawn ? 0.55f : 0.5f;
     const float fu = std::min((label_drawn ? 0.74f : 0.72f) + tuning.unit_push, 0.88f);
 
+    const float unit_gap = minimal_unit_gap(r, kind, context);
     const auto places = [&](const RectF& at) {
         MinimalPlaces out{make_run(std::string(value), {at.x + at.w / 2.0f, at.y + fv * at.h},
                                    times_alpha(st.number_color, opacity), v, st.number_font, HAlign::Center),
@@ -105,10 +116,7 @@ void draw_metric_minimal(DrawTarget& frame, const RectF& given, layout::OverlayT
         // Placed by the box, the speed gauge's push set it below and right of a value drawn larger
         // than the box had it.
         if (const auto ink = readable_ink(out.value)) {
-            // A small unit's word space is all but taken by the outlines and casings round both
-            // texts: past them a reader's gap is left.
-            const float rims = outline + legible_px(2.0f * Casing{}.reach) + 2.0f;
-            out.unit.x = ink->x + ink->w + std::fmax(word_space(s, st.unit_font), rims + legible_px(4.0f));
+            out.unit.x = ink->x + ink->w + unit_gap;
             if (const auto x = readable_ink(make_run("x", {0.0f, 0.0f}, {}, s, st.unit_font, HAlign::Left)))
                 out.unit.y = ink->y + ink->h - (x->y + x->h);
         }

@@ -1,7 +1,9 @@
 // The distance home and the distance left stand side by side in the cycling layout and read as a
 // pair. In the segmented-LED look a readout whose label and value crowd its top row sets its value
 // on a row of its own: "HOME" with "6.1" under it stood beside "LEFT 7.0" on one line (720x720,
-// the peak in miles). Checked on the file's pixels and in the preview at the file's size.
+// the peak in miles). In the minimal look, unlabelled, the first readout's unit stood nearer the
+// second value than its own ("100.0 km100.0 km" at 960x540 far into a long ride), and read as the
+// second value's unit. Both checked on the file's pixels and in the preview at the file's size.
 #include <algorithm>
 #include <cmath>
 #include <fmt/format.h>
@@ -12,6 +14,7 @@
 #include <tuple>
 #include <vector>
 
+#include "common/review_png.h"
 #include "compositor/canvas/overlay_canvas.h"
 #include "compositor/canvas/render_pass.h"
 #include "compositor/drawing/recording_frame.h"
@@ -83,6 +86,37 @@ std::vector<std::string> led_faults(const std::vector<Ink>& inks, const Shown& s
                         s.home, one_line(*left, *left_value) ? "beside" : "over", s.left)};
 }
 
+// The minimal pair, unlabelled: the first readout's unit stands at least as far from the second
+// value as from its own.
+std::vector<std::string> minimal_faults(const std::vector<Ink>& inks, const Shown& s, const std::string& where) {
+    std::vector<const Ink*> values;
+    for (const auto& t : inks)
+        if (t.content == s.home || t.content == s.left) values.push_back(&t);
+    // Each value with its unit, the unit nearest it, from the left.
+    struct Readout {
+        const Ink* value;
+        const Ink* unit;
+    };
+    std::vector<Readout> pair;
+    for (const Ink* v : values) {
+        const Ink* u = nearest(inks, v->content == s.home ? s.home_unit : s.left_unit, v);
+        if (u && apart(*v, *u) < 3.0f * (v->y1 - v->y0)) pair.push_back({v, u});
+    }
+    if (pair.size() < 2) return {fmt::format("{}: the two distances \"{}\" and \"{}\" not found", where, s.home, s.left)};
+    std::sort(pair.begin(), pair.end(), [](const Readout& a, const Readout& b) { return a.value->x0 < b.value->x0; });
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i + 1 < pair.size(); ++i) {
+        const auto& first = pair[i];
+        const auto& second = pair[i + 1];
+        if (!one_line(*first.unit, *second.value)) continue;
+        const float own = apart(*first.value, *first.unit), across = apart(*first.unit, *second.value);
+        if (across < own)
+            out.push_back(fmt::format("{}: \"{}\" stands {:.0f} px from the next \"{}\", {:.0f} px from its own \"{}\"", where,
+                                      first.unit->content, across, second.value->content, own, first.value->content));
+    }
+    return out;
+}
+
 using Check = std::vector<std::string> (*)(const std::vector<Ink>&, const Shown&, const std::string&);
 
 struct Case {
@@ -94,7 +128,7 @@ struct DistancePair : DrawsAsExported<::testing::TestWithParam<Case>> {};
 
 TEST_P(DistancePair, ReadsAsTwoReadingsAlike) {
     const auto [name, file] = GetParam();
-    const std::pair<const char*, Check> looks[] = {{"segmented_led", led_faults}};
+    const std::pair<const char*, Check> looks[] = {{"segmented_led", led_faults}, {"minimal", minimal_faults}};
     for (const auto& [look, check] : looks) {
         for (const auto& scene : kScenes) {
             const auto& ride = scene.ride();
@@ -104,6 +138,8 @@ TEST_P(DistancePair, ReadsAsTwoReadingsAlike) {
             const std::string where = fmt::format("{} {}", look, scene.name);
             const auto seen = legibility::look_at(canvas, ride, file);
             ASSERT_TRUE(seen) << seen.error().message;
+            corvanta::testing::write_review_png_over(fmt::format("distance_pair_{}_{}_{}.png", look, name, scene.name),
+                                                     seen->with, file.width, file.height, {128, 128, 128});
             std::vector<Ink> inks;
             for (const auto& t : seen->texts)
                 if (!t.from_pixels)

@@ -22,16 +22,14 @@
 #include "compositor/renders/readout_formats.h"
 #include "export_drawing.h"
 #include "legibility_check.h"
+#include "text_inks.h"
 
 namespace corvanta::compositor::headless {
 namespace {
 
 namespace ls = tools::look_sheet;
 
-struct Ink {
-    std::string content;
-    float x0, y0, x1, y1;
-};
+using Ink = TextInk;
 
 // The clear space between two boxes along the axis that parts them (negative where they overlap).
 float apart(const Ink& a, const Ink& b) { return std::max({b.x0 - a.x1, a.x0 - b.x1, b.y0 - a.y1, a.y0 - b.y1}); }
@@ -140,21 +138,11 @@ TEST_P(DistancePair, ReadsAsTwoReadingsAlike) {
             ASSERT_TRUE(seen) << seen.error().message;
             corvanta::testing::write_review_png_over(fmt::format("distance_pair_{}_{}_{}.png", look, name, scene.name),
                                                      seen->with, file.width, file.height, {128, 128, 128});
-            std::vector<Ink> inks;
-            for (const auto& t : seen->texts)
-                if (!t.from_pixels)
-                    inks.push_back({t.content, float(t.box.x0), float(t.box.y0), float(t.box.x1), float(t.box.y1)});
+            auto inks = file_text_inks(*seen);
             const auto in_file = check(inks, shown, "file, " + where);
             EXPECT_TRUE(in_file.empty()) << fmt::format("{}", fmt::join(in_file, "\n"));
             // The preview at the file's size, its letters' ink on the pixels it reaches.
-            canvas.set_file_frame(drawing::SizeF{float(file.width), float(file.height)});
-            drawing::RecordingFrame preview({float(file.width), float(file.height)});
-            overlay::render_canvas_overlays(canvas, preview, float(file.width), float(file.height), {}, std::nullopt);
-            inks.clear();
-            for (const auto& op : preview.ops_of<drawing::TextOp>())
-                if (const auto box = drawing::text::ink_box(op.run))
-                    inks.push_back({op.run.content, std::floor(box->x), std::floor(box->y), std::ceil(box->x + box->w),
-                                    std::ceil(box->y + box->h)});
+            inks = preview_text_inks(canvas, file.width, file.height);
             const auto in_preview = check(inks, shown, "preview, " + where);
             EXPECT_TRUE(in_preview.empty()) << fmt::format("{}", fmt::join(in_preview, "\n"));
         }

@@ -16,16 +16,14 @@
 #include "compositor/drawing/text/text_layout.h"
 #include "export_drawing.h"
 #include "legibility_check.h"
+#include "text_inks.h"
 
 namespace corvanta::compositor::headless {
 namespace {
 
 namespace ls = tools::look_sheet;
 
-struct Ink {
-    std::string content;
-    float x0, y0, x1, y1;
-};
+using Ink = TextInk;
 
 constexpr std::string_view kLabels[] = {"HOME", "LEFT", "ELEV", "ALT", "GRADE", "V/S", "ELAPSED", "CAD", "POWER", "HR"};
 
@@ -68,22 +66,12 @@ TEST_P(ReadoutWordSpace, LabelAndValueStandAWordApart) {
             // The file, in its pixels.
             const auto seen = legibility::look_at(canvas, ride, file);
             ASSERT_TRUE(seen) << seen.error().message;
-            std::vector<Ink> inks;
-            for (const auto& t : seen->texts)
-                if (!t.from_pixels)
-                    inks.push_back({t.content, float(t.box.x0), float(t.box.y0), float(t.box.x1), float(t.box.y1)});
+            auto inks = file_text_inks(*seen);
             ASSERT_FALSE(inks.empty());
             const auto in_file = crowded(inks, "file, " + where);
             EXPECT_TRUE(in_file.empty()) << fmt::format("{}", fmt::join(in_file, "\n"));
             // The preview at the file's size, its letters' ink on the pixels it reaches.
-            canvas.set_file_frame(drawing::SizeF{float(file.width), float(file.height)});
-            drawing::RecordingFrame preview({float(file.width), float(file.height)});
-            overlay::render_canvas_overlays(canvas, preview, float(file.width), float(file.height), {}, std::nullopt);
-            inks.clear();
-            for (const auto& op : preview.ops_of<drawing::TextOp>())
-                if (const auto box = drawing::text::ink_box(op.run))
-                    inks.push_back({op.run.content, std::floor(box->x), std::floor(box->y), std::ceil(box->x + box->w),
-                                    std::ceil(box->y + box->h)});
+            inks = preview_text_inks(canvas, file.width, file.height);
             ASSERT_FALSE(inks.empty());
             const auto in_preview = crowded(inks, "preview, " + where);
             EXPECT_TRUE(in_preview.empty()) << fmt::format("{}", fmt::join(in_preview, "\n"));

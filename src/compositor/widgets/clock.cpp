@@ -210,18 +210,22 @@ void draw_clock(DrawTarget& frame, const RectF& r, std::optional<telemetry::UtcT
         case MetricStyle::GradientRing: {
             // On a narrow upright file the raised time, beside its ring in a corner, ran past the
             // frame's side: the clock moves in from that side by as much, its casing inside.
-            RectF g = r;
-            if (on_narrow_file()) {
-                const RectF room = layout_room(frame);
+            // Where the time and "TIME" beside the ring of a clock in `at` end on the right, and
+            // how far right its casing may reach.
+            const auto texts_right = [&](const RectF& at) {
                 float right = 0.0f;
                 for (const auto& [text, size] :
-                     {std::pair{std::string_view(t), 0.3f * r.h}, std::pair{std::string_view("TIME"), 0.16f * r.h}})
+                     {std::pair{std::string_view(t), 0.3f * at.h}, std::pair{std::string_view("TIME"), 0.16f * at.h}})
                     if (const auto ink = readable_ink(
-                            make_run(std::string(text), {r.x + 0.62f * r.w, 0.0f}, {}, size, default_font(), HAlign::Left)))
+                            make_run(std::string(text), {at.x + 0.62f * at.w, 0.0f}, {}, size, default_font(), HAlign::Left)))
                         right = std::fmax(right, ink->x + ink->w);
-                if (const float over = right - (room.x + room.w - legible_px(2.0f * Casing{}.reach) - 1.0f); over > 0.0f)
-                    g.x -= std::ceil(over);
-            }
+                return right;
+            };
+            const RectF room = layout_room(frame);
+            const float side = room.x + room.w - legible_px(2.0f * Casing{}.reach) - 1.0f;
+            RectF g = r;
+            if (on_narrow_file())
+                if (const float over = texts_right(r) - side; over > 0.0f) g.x -= std::ceil(over);
             PointF c{g.x + 0.32f * g.w, g.y + 0.5f * g.h};
             float radius = 0.42f * std::min(0.4f * g.w, g.h);
             // The look's value rings grow on a small frame to hold their raised values, to twice
@@ -233,15 +237,8 @@ void draw_clock(DrawTarget& frame, const RectF& r, std::optional<telemetry::UtcT
             if (const RingFit ring = fit_ring_value(g, "00", false, default_font(), bold_labels); ring.radius > ring.laid_out) {
                 const float left = c.x - radius;
                 const float grown = radius * ring.radius / ring.laid_out;
-                float right = 0.0f;
-                for (const auto& [text, size] :
-                     {std::pair{std::string_view(t), 0.3f * g.h}, std::pair{std::string_view("TIME"), 0.16f * g.h}})
-                    if (const auto ink = readable_ink(
-                            make_run(std::string(text), {g.x + 0.62f * g.w, 0.0f}, {}, size, default_font(), HAlign::Left)))
-                        right = std::fmax(right, ink->x + ink->w);
+                float right = texts_right(g);
                 if (icon_labels) right = std::fmax(right, g.x + 0.75f * g.w + 0.26f * g.h);
-                const RectF room = layout_room(frame);
-                const float side = room.x + room.w - legible_px(2.0f * Casing{}.reach) - 1.0f;
                 // Room to move left to the rect's edge, and to grow into what is left then.
                 const float spare = std::fmax(side - right, 0.0f) + std::fmax(left - g.x, 0.0f);
                 const float grow_by = std::fmin(grown - radius, 0.5f * spare);

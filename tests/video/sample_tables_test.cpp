@@ -99,6 +99,16 @@ TEST(SampleTables, DeclaredCountsMustFitTheFile) {
          mp4_with(
              box("stsd", full(0, be32(1) + box("mp4a", std::string(28, '\0') + box("wave", box("co64", full(0, be32(many)))))))),
          "The file's co64 box declares 40000000 entries"},
+        // FFmpeg builds its index from the first table of a kind that has entries, and versions differ.
+        {"a second chunk table that declares none",
+         mp4_with(box("stsz", full(0, be32(2) + be32(1))) + box("stco", full(0, be32(5) + std::string(20, '\0'))) +
+                  box("stsc", full(0, be32(1) + be32(1) + be32(0x7fffffff) + be32(1))) + box("stco", full(0, be32(0)))),
+         "The file's stsc box declares 2147483647 samples a chunk over 5 chunks"},
+        {"a second sample-to-chunk table",
+         mp4_with(box("stco", full(0, be32(5) + std::string(20, '\0'))) +
+                  box("stsc", full(0, be32(1) + be32(1) + be32(0x7fffffff) + be32(1))) +
+                  box("stsc", full(0, be32(1) + be32(1) + be32(1) + be32(1)))),
+         "The file's stsc box declares 2147483647 samples a chunk over 5 chunks"},
         {"a compressed movie that inflates far beyond its size",
          box("ftyp", "qt  " + be32(0)) + box("moov", box("cmov", box("dcom", "zlib") + box("cmvd", be32(200u << 20) + "x"))),
          "The file's cmov box declares a movie of 209715200 bytes packed into 1"},

@@ -131,12 +131,12 @@ Fit header_at(const std::uint8_t* head, std::uint64_t have, std::uint64_t at, st
     return box.size <= end - at ? Fit::Whole : Fit::Overrun;
 }
 
-// What one track's tables declare, the last table of each kind counting (as in FFmpeg).
+// The most one track's tables declare. A track may hold a kind of table twice: FFmpeg keeps the
+// first that has entries and warns about the rest, so every copy is held to the file.
 struct Track {
-    bool sized = false;
-    std::uint64_t uniform_size = 0, count = 0;  // the sample size table
-    std::uint64_t chunks = 0;                   // the chunk offset table
-    std::uint64_t most_per_chunk = 0;           // the sample-to-chunk table's largest run
+    std::uint64_t by_sizes = 0;        // bytes the sample size tables take at least
+    std::uint64_t chunks = 0;          // the chunk offset tables
+    std::uint64_t most_per_chunk = 0;  // the sample-to-chunk tables' largest run
 };
 
 class Walker {
@@ -320,7 +320,7 @@ private:
             if (p.size() < 12) return refuse(type, "is too short");
             const std::uint64_t size = be32(p.data() + 4), count = be32(p.data() + 8);
             if (auto r = size == 0 ? entries(type, p, 8, 4) : samples(type, count, size); !r) return r;
-            if (Track* t = track()) *t = Track{true, size, count, t->chunks, t->most_per_chunk};
+            if (Track* t = track()) t->by_sizes = std::max(t->by_sizes, times(count, std::max<std::uint64_t>(size, 1)));
             return ok();
         }
         if (type == "stz2") {
@@ -330,12 +330,12 @@ private:
             const std::uint64_t bits = times(count, field);
             if (bits / 8 + (bits % 8 != 0) > p.size() - 12)
                 return refuse(type, fmt::format("declares {} entries it does not hold", count));
-            if (Track* t = track()) *t = Track{true, 0, count, t->chunks, t->most_per_chunk};
+            if (Track* t = track()) t->by_sizes = std::max(t->by_sizes, count);
             return ok();
         }
         if (type == "stco" || type == "co64") {
             if (auto r = entries(type, p, 4, type == "stco" ? 4 : 8); !r) return r;
-            if (Track* t = track()) t->chunks = be32(p.data() + 4);
+            if (Track* t = track()) t->chunks = std::max<std::uint64_t>(t->chunks, be32(p.data() + 4));
             return ok();
         }
         if (type == "stsc") {
@@ -343,7 +343,7 @@ private:
             std::uint64_t most = 0;
             for (std::uint64_t i = 0, n = be32(p.data() + 4); i < n; ++i)
                 most = std::max<std::uint64_t>(most, be32(p.data() + 8 + i * 12 + 4));
-            if (Track* t = track()) t->most_per_chunk = most;
+            if (Track* t = track()) t->most_per_chunk = std::max(t->most_per_chunk, most);
             return ok();
         }
         if (type == "stss" || type == "stps") return entries(type, p, 4, 4);
@@ -378,8 +378,7 @@ private:
         if (by_chunks > file_bytes_)
             return refuse("stsc", fmt::format("declares {} samples a chunk over {} chunks, more than a file of {} bytes holds",
                                               t.most_per_chunk, t.chunks, file_bytes_));
-        const std::uint64_t by_sizes = t.sized ? times(t.count, std::max<std::uint64_t>(t.uniform_size, 1)) : 0;
-        return claim(std::max(by_sizes, by_chunks));
+        return claim(std::max(t.by_sizes, by_chunks));
     }
 
     // Samples of every track together: each takes at least a byte of the file.

@@ -61,7 +61,7 @@ struct LegibleValue {
 // as it is with the model's own unit, so the value keeps its size and place; the raised unit
 // stands in the room above the element (caption_room).
 vl::LayoutResult<LegibleValue> legible_value_layout(const vl::VoxelLuxeGlyphRegistry& glyphs, vl::VoxelLuxeValueMetrics& metrics,
-                                                    const MetricContent& m, float aspect) {
+                                                    const MetricContent& m, float aspect, bool flame) {
     const auto unit = unit_label_text(m.unit_label);
     auto layout = vl::layout_value(glyphs, metrics, m.value, unit);
     if (!layout) return tl::unexpected(layout.error());
@@ -71,7 +71,7 @@ vl::LayoutResult<LegibleValue> legible_value_layout(const vl::VoxelLuxeGlyphRegi
         return LegibleValue{std::move(*layout), 0.0f};
     // One 1080-line pixel in view units.
     const float px = 2.0f * std::fmin(m.least_caption, 0.25f) / 9.0f;
-    const float need = 9.0f * kCaptionMargin * px;
+    const float need = 9.0f * kCaptionMargin * (flame ? kFlameCaptionGain : 1.0f) * px;
     if (cap * fit < need) metrics.unit_scale *= need / (cap * fit);
     metrics.unit_lift = std::fmax(metrics.unit_lift, ((kCaptionGapPx + kCaptionCasingPx) * px + 2.0f * kCaptionGlowShare) / fit);
     metrics.unit_spacing = std::fmax(metrics.unit_spacing, (2.0f * kCaptionCasingPx + 2.0f) * px / (fit * metrics.unit_scale));
@@ -103,7 +103,8 @@ void bring_unit_before_flame(kelvo::scene::RenderableScene& scene, const vl::Vox
 tl::expected<kelvo::scene::RenderableScene, std::string> metric_scene(VoxelLuxeScene& s, const MetricContent& m,
                                                                       const VoxelLuxeControls& controls, float aspect) {
     auto metrics = s.pixel_look() ? vl::VoxelLuxeValueMetrics::pixel_glow() : vl::VoxelLuxeValueMetrics::luxe();
-    auto legible = legible_value_layout(s.glyphs, metrics, m, aspect);
+    const bool flame = gate_ambient_controls(controls, s.pack.kind).flame_enabled;
+    auto legible = legible_value_layout(s.glyphs, metrics, m, aspect, flame);
     if (!legible) return tl::unexpected("layout Voxel Luxe GLB glyphs for '" + m.value + "': " + legible.error().to_string());
     s.value_metrics = metrics;
     const auto* layout = &legible->layout;
@@ -119,7 +120,7 @@ tl::expected<kelvo::scene::RenderableScene, std::string> metric_scene(VoxelLuxeS
                 if (node.id == id) node.transform.translation[0] += 1.0e4f;
         }
     }
-    if (gate_ambient_controls(controls, s.pack.kind).flame_enabled)
+    if (flame)
         bring_unit_before_flame(scene, *layout, vl::glyph_fit_scale(layout->total_bounds, aspect));
     // Each character's mesh entries: the nodes of the value glyphs come first, in order. The digit
     // overrides address entries by position, which holds only while every entry is visible.

@@ -50,6 +50,10 @@ inline constexpr float kCaptionMargin = 1.25f;
 inline constexpr float kCaptionCasingPx = 2.0f;
 inline constexpr float kCaptionGapPx = 9.5f;
 inline constexpr float kCaptionGlowShare = 0.06f;
+// Over the flame the raised caption stands in the flame's own room, and this much taller again:
+// at the least size its letters' seven dot rows were about 1.6 px, and the M's point ran into its
+// stems ("KMH" read "KNH"); at about 1.85 px it stands apart.
+inline constexpr float kFlameCaptionGain = 1.15f;
 // On a small frame a raised caption's glyph models lose their strokes to the bevels and the
 // smoothing: at 960 x 540 the least legible capital (4.5 px, 9 px at 1080 lines in proportion)
 // blurred into blobs. Under 768 lines the caption is sized from 6.4 px (capitals of 8 px with the

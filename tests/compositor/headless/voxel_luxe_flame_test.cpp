@@ -199,5 +199,117 @@ TEST_F(VoxelLuxeFlameTest, TheUnitLabelReadsOnItsCasingInTheFlame) {
     }
 }
 
+
+// The unit label's letters from its mask, left to right: runs of columns holding face pixels.
+struct Box {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // inclusive
+};
+
+std::vector<Box> letters_of(const std::vector<std::uint8_t>& face, int W, int H) {
+    std::vector<Box> out;
+    for (int x = 0; x < W; ++x) {
+        int top = H, bottom = -1;
+        for (int y = 0; y < H; ++y)
+            if (face[std::size_t(y) * W + x]) top = std::min(top, y), bottom = std::max(bottom, y);
+        if (bottom < 0) continue;
+        // A letter's face may miss a column where a diagonal crosses between pixels; letters stand
+        // their casings apart.
+        if (out.empty() || x > out.back().x1 + 2) out.push_back({x, top, x, bottom});
+        auto& b = out.back();
+        b.x1 = x, b.y0 = std::min(b.y0, top), b.y1 = std::max(b.y1, bottom);
+    }
+    return out;
+}
+
+// How an M's rows read, laid over the footage: lit pixels stand at least half as bright as the
+// face's bright pixels, dark ones 3:1 under them. A run of lit pixels is a stroke; two strokes stand apart
+// when at least two dark pixels lie between them.
+struct MRows {
+    int arms = 0;    // rows whose strokes are two, the V's opening between them: stem and arm each
+    int points = 0;  // most rows in a row, below an arms row, whose strokes are three: the V's point
+                     // standing clear of either stem
+};
+
+MRows m_rows(const ls::Picture& picture, const std::vector<std::uint8_t>& face, const Box& m, ls::Backdrop backdrop) {
+    const auto laid = ls::over_backdrop(picture, backdrop);
+    const int W = picture.width;
+    const auto lum = [&](int x, int y) {
+        const auto* c = &laid[(std::size_t(y) * W + x) * 4];
+        return measures::luminance({c[0], c[1], c[2]});
+    };
+    std::vector<double> f;
+    for (int y = m.y0; y <= m.y1; ++y)
+        for (int x = m.x0; x <= m.x1; ++x)
+            if (face[std::size_t(y) * W + x]) f.push_back(lum(x, y));
+    // The face's bright pixels: its seams and bevels are dimmer.
+    std::sort(f.begin(), f.end());
+    const double bright = f.empty() ? 0.0 : f[f.size() * 9 / 10];
+    MRows out;
+    int run = 0;
+    // The V lies in the letter's upper two thirds.
+    for (int y = m.y0; y <= m.y0 + 2 * (m.y1 - m.y0) / 3; ++y) {
+        int strokes = 0, dark_since = 2;
+        bool in_stroke = false;
+        for (int x = m.x0; x <= m.x1; ++x) {
+            const double l = lum(x, y);
+            if (l >= 0.5 * bright) {
+                if (!in_stroke && (strokes == 0 || dark_since >= 2)) ++strokes;
+                in_stroke = true;
+                dark_since = 0;
+            } else {
+                in_stroke = false;
+                if (measures::contrast_ratio(bright, l) >= 3.0) ++dark_since;
+            }
+        }
+        if (std::getenv("FLAME_OUTLINE_DUMP")) {
+            std::string row;
+            for (int x = m.x0; x <= m.x1; ++x) row += fmt::format(" {:3d}", int(std::lround(255 * lum(x, y))));
+            fmt::print("{:2d}:{}  bright {:.0f}\n", strokes, row, 255 * bright);
+        }
+        if (strokes == 2) ++out.arms;
+        run = strokes == 3 && out.arms > 0 ? run + 1 : 0;
+        out.points = std::max(out.points, run);
+    }
+    return out;
+}
+
+// "MPH" (imperial, the default) and "KMH" stand small in the flame: their M's V keeps open,
+// its point a stroke of its own between the stems, not closing into a bar (it read "KNH").
+TEST_F(VoxelLuxeFlameTest, TheUnitLabelsMReadsAsAnM) {
+    for (const auto& w : ls::gpu_widgets()) {
+        if (std::string_view(w.name) != "voxel_luxe_speed_flame") continue;
+        for (const auto unit : {style::SpeedUnit::Mph, style::SpeedUnit::Kmh})
+            for (const auto shape : ls::kShapes) {
+                auto drawn = w;
+                drawn.element.style.speed_unit = unit;
+                auto marked = drawn;
+                marked.element.style.voxel_luxe_label_color = "#00FF00";
+                marked.element.style.voxel_luxe_flame_peak_value = std::numeric_limits<std::uint32_t>::max();
+                const auto picture = ls::render_widget(drawn, shape), mask = ls::render_widget(marked, shape);
+                ASSERT_TRUE(picture && mask);
+                const int W = picture->width, H = picture->height;
+                std::vector<std::uint8_t> face(std::size_t(W) * H);
+                for (std::size_t i = 0; i < face.size(); ++i) {
+                    const auto* c = &mask->rgba[i * 4];
+                    face[i] = c[3] >= 128 && c[1] >= 120 && c[1] >= c[0] + 60 && c[1] >= c[2] + 60;
+                }
+                const auto letters = letters_of(face, W, H);
+                const auto name = unit == style::SpeedUnit::Mph ? "MPH" : "KMH";
+                ASSERT_EQ(letters.size(), 3u) << name << " at " << shape.width << "x" << shape.height;
+                const auto m = letters[unit == style::SpeedUnit::Mph ? 0 : 1];
+                for (const auto b : ls::kBackdrops) {
+                    const auto where =
+                        fmt::format("{} at {}x{} over {}", name, shape.width, shape.height, ls::kBackdropNames[std::size_t(b)]);
+                    const auto rows = m_rows(*picture, face, m, b);
+                    if (std::getenv("FLAME_OUTLINE_DUMP"))
+                        fmt::print("M {} box {}x{} arms {} points {}\n", where, m.x1 - m.x0 + 1, m.y1 - m.y0 + 1, rows.arms,
+                                   rows.points);
+                    EXPECT_GE(rows.arms, 1) << where << ": no row shows the V's opening between its arms";
+                    EXPECT_GE(rows.points, 2) << where << ": the V's point runs into the stems";
+                }
+            }
+    }
+}
+
 }  // namespace
 }  // namespace corvanta::compositor::headless

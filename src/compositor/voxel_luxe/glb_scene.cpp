@@ -120,8 +120,7 @@ tl::expected<kelvo::scene::RenderableScene, std::string> metric_scene(VoxelLuxeS
                 if (node.id == id) node.transform.translation[0] += 1.0e4f;
         }
     }
-    if (flame)
-        bring_unit_before_flame(scene, *layout, vl::glyph_fit_scale(layout->total_bounds, aspect));
+    if (flame) bring_unit_before_flame(scene, *layout, vl::glyph_fit_scale(layout->total_bounds, aspect));
     // Each character's mesh entries: the nodes of the value glyphs come first, in order. The digit
     // overrides address entries by position, which holds only while every entry is visible.
     std::map<std::string, std::size_t> per_node;

@@ -199,7 +199,6 @@ TEST_F(VoxelLuxeFlameTest, TheUnitLabelReadsOnItsCasingInTheFlame) {
     }
 }
 
-
 // The unit label's letters from its mask, left to right: runs of columns holding face pixels.
 struct Box {
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // inclusive

@@ -1,12 +1,16 @@
 // The voxel-luxe speed flame, drawn by the export's renderer at every shape: its dark outline runs
 // along the flame's sides as unbroken strokes over grey and bright footage, not as a dotted line
-// of steps and lone dark pixels, and the unit label standing in the flame reads on its casing.
+// of steps and lone dark pixels, and the unit label standing in the flame reads on its casing, its
+// M as an M.
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <limits>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "backdrops.h"
@@ -220,16 +224,12 @@ std::vector<Box> letters_of(const std::vector<std::uint8_t>& face, int W, int H)
     return out;
 }
 
-// How an M's rows read, laid over the footage: lit pixels stand at least half as bright as the
-// face's bright pixels, dark ones 3:1 under them. A run of lit pixels is a stroke; two strokes stand apart
-// when at least two dark pixels lie between them.
-struct MRows {
-    int arms = 0;    // rows whose strokes are two, the V's opening between them: stem and arm each
-    int points = 0;  // most rows in a row, below an arms row, whose strokes are three: the V's point
-                     // standing clear of either stem
-};
-
-MRows m_rows(const ls::Picture& picture, const std::vector<std::uint8_t>& face, const Box& m, ls::Backdrop backdrop) {
+// How many rows in a row, in an M's upper two thirds laid over the footage, show the V's point:
+// three strokes, the middle one centred between the stems and standing apart from either. Lit
+// pixels stand at least half as bright as the face's bright pixels, dark ones 3:1 under them; a
+// run of lit pixels is a stroke, and two strokes stand apart with two dark pixels between them.
+// Where the point runs into the stems the rows read as an H's bar.
+int v_point_rows(const ls::Picture& picture, const std::vector<std::uint8_t>& face, const Box& m, ls::Backdrop backdrop) {
     const auto laid = ls::over_backdrop(picture, backdrop);
     const int W = picture.width;
     const auto lum = [&](int x, int y) {
@@ -243,16 +243,17 @@ MRows m_rows(const ls::Picture& picture, const std::vector<std::uint8_t>& face, 
     // The face's bright pixels: its seams and bevels are dimmer.
     std::sort(f.begin(), f.end());
     const double bright = f.empty() ? 0.0 : f[f.size() * 9 / 10];
-    MRows out;
-    int run = 0;
-    // The V lies in the letter's upper two thirds.
+    const double middle = 0.5 * (m.x0 + m.x1);
+    int most = 0, run = 0;
     for (int y = m.y0; y <= m.y0 + 2 * (m.y1 - m.y0) / 3; ++y) {
-        int strokes = 0, dark_since = 2;
+        std::vector<std::pair<int, int>> strokes;  // first and last column
+        int dark_since = 2;
         bool in_stroke = false;
         for (int x = m.x0; x <= m.x1; ++x) {
             const double l = lum(x, y);
             if (l >= 0.5 * bright) {
-                if (!in_stroke && (strokes == 0 || dark_since >= 2)) ++strokes;
+                if (!in_stroke && (strokes.empty() || dark_since >= 2)) strokes.push_back({x, x});
+                strokes.back().second = x;
                 in_stroke = true;
                 dark_since = 0;
             } else {
@@ -260,20 +261,20 @@ MRows m_rows(const ls::Picture& picture, const std::vector<std::uint8_t>& face, 
                 if (measures::contrast_ratio(bright, l) >= 3.0) ++dark_since;
             }
         }
+        const bool point = strokes.size() == 3 && std::fabs(0.5 * (strokes[1].first + strokes[1].second) - middle) <= 1.0;
         if (std::getenv("FLAME_OUTLINE_DUMP")) {
             std::string row;
             for (int x = m.x0; x <= m.x1; ++x) row += fmt::format(" {:3d}", int(std::lround(255 * lum(x, y))));
-            fmt::print("{:2d}:{}  bright {:.0f}\n", strokes, row, 255 * bright);
+            fmt::print("{} {}:{}\n", point ? 'V' : ' ', strokes.size(), row);
         }
-        if (strokes == 2) ++out.arms;
-        run = strokes == 3 && out.arms > 0 ? run + 1 : 0;
-        out.points = std::max(out.points, run);
+        run = point ? run + 1 : 0;
+        most = std::max(most, run);
     }
-    return out;
+    return most;
 }
 
-// "MPH" (imperial, the default) and "KMH" stand small in the flame: their M's V keeps open,
-// its point a stroke of its own between the stems, not closing into a bar (it read "KNH").
+// "MPH" (imperial, the default) and "KMH" stand small in the flame: their M's middle rows are lit
+// as a V's point between the stems, not closed into a bar ("KMH" read "KNH").
 TEST_F(VoxelLuxeFlameTest, TheUnitLabelsMReadsAsAnM) {
     for (const auto& w : ls::gpu_widgets()) {
         if (std::string_view(w.name) != "voxel_luxe_speed_flame") continue;
@@ -299,12 +300,10 @@ TEST_F(VoxelLuxeFlameTest, TheUnitLabelsMReadsAsAnM) {
                 for (const auto b : ls::kBackdrops) {
                     const auto where =
                         fmt::format("{} at {}x{} over {}", name, shape.width, shape.height, ls::kBackdropNames[std::size_t(b)]);
-                    const auto rows = m_rows(*picture, face, m, b);
+                    const int rows = v_point_rows(*picture, face, m, b);
                     if (std::getenv("FLAME_OUTLINE_DUMP"))
-                        fmt::print("M {} box {}x{} arms {} points {}\n", where, m.x1 - m.x0 + 1, m.y1 - m.y0 + 1, rows.arms,
-                                   rows.points);
-                    EXPECT_GE(rows.arms, 1) << where << ": no row shows the V's opening between its arms";
-                    EXPECT_GE(rows.points, 2) << where << ": the V's point runs into the stems";
+                        fmt::print("M {} box {}x{}: {} rows of the V's point\n", where, m.x1 - m.x0 + 1, m.y1 - m.y0 + 1, rows);
+                    EXPECT_GE(rows, 2) << where << ": the M's point runs into its stems, its middle rows read as a bar";
                 }
             }
     }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <stb/stb_image_write.h>
 #include <webp/encode.h>
+#include <zlib.h>
 
 #include "core/hostile_images.h"
 
@@ -138,6 +139,97 @@ TEST(ImageDecode, AJpegScanWithoutItsHuffmanTablesIsRefused) {
     const auto header = read_image_header(bytes(whole), {Jpeg});
     ASSERT_TRUE(header);
     EXPECT_TRUE(decode_rgba(bytes(whole), *header));
+}
+
+std::string be32_text(std::uint32_t v) {
+    return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8), static_cast<char>(v)};
+}
+
+std::string png_chunk(const char* type, const std::string& body) {
+    std::string typed = std::string(type, 4) + body;
+    const auto crc = crc32(0, reinterpret_cast<const Bytef*>(typed.data()), static_cast<uInt>(typed.size()));
+    return be32_text(static_cast<std::uint32_t>(body.size())) + typed + be32_text(static_cast<std::uint32_t>(crc));
+}
+
+// The zlib stream of `size` zero bytes, deflated a megabyte at a time.
+std::string deflated_zeros(std::size_t size) {
+    z_stream z{};
+    EXPECT_EQ(deflateInit(&z, 9), Z_OK);
+    const std::string zeros(1 << 20, '\0');
+    std::string out;
+    char buf[65536];
+    for (std::size_t left = size;;) {
+        const std::size_t take = std::min(left, zeros.size());
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.data()));
+        z.avail_in = static_cast<uInt>(take);
+        left -= take;
+        const int flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
+        int rc = Z_OK;
+        do {
+            z.next_out = reinterpret_cast<Bytef*>(buf);
+            z.avail_out = sizeof buf;
+            rc = deflate(&z, flush);
+            out.append(buf, sizeof buf - z.avail_out);
+        } while (z.avail_out == 0);
+        if (rc == Z_STREAM_END) break;
+    }
+    deflateEnd(&z);
+    return out;
+}
+
+// A greyscale PNG of the given size, bit depth and interlacing whose pixel data is `deflated`.
+std::string grey_png(std::uint32_t w, std::uint32_t h, char depth, char interlace, const std::string& deflated) {
+    const std::string ihdr = be32_text(w) + be32_text(h) + std::string{depth, 0, 0, 0, interlace};
+    return std::string("\x89PNG\r\n\x1a\n", 8) + png_chunk("IHDR", ihdr) + png_chunk("IDAT", deflated) + png_chunk("IEND", "");
+}
+
+// The decoder grows its buffer for as long as a PNG's pixel data inflates: a file of 200 KB that
+// declares one pixel took 256 MB there. Pixel data is weighed against the rows the header
+// states (a filter byte and the packed samples of each row of each pass), so real files still
+// read, with the stray bytes past their rows that decoders ignore.
+TEST(ImageDecode, APngWhosePixelDataOutgrowsItsRowsIsRefused) {
+    using enum ImageFormat;
+    const auto zipped = [](const std::string& raw) {
+        uLongf size = compressBound(static_cast<uLong>(raw.size()));
+        std::string out(size, '\0');
+        EXPECT_EQ(compress(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(raw.data()),
+                           static_cast<uLong>(raw.size())),
+                  Z_OK);
+        return out.substr(0, size);
+    };
+    // 3 x 3 at one bit, interlaced: passes 1, 4, 5, 6 and 7 hold 1, 1, 2, 2 x 1 and 3 pixels, a
+    // row of one byte each (pass 6 two rows): 6 rows, 12 bytes with their filter bytes.
+    const std::string adam7(12, '\0');
+    struct Case {
+        const char* name;
+        std::string file;
+        const char* error;  // nullptr: decodes to width x height
+    };
+    const Case cases[] = {
+        {"one pixel, 200 MB of pixel data", grey_png(1, 1, 8, 0, deflated_zeros(200u << 20)),
+         "damaged PNG image: its pixel data inflates far past its rows"},
+        {"one pixel, 1 MB of pixel data", grey_png(1, 1, 8, 0, deflated_zeros(1u << 20)),
+         "damaged PNG image: its pixel data inflates far past its rows"},
+        {"pixel data that is no zlib stream", grey_png(1, 1, 8, 0, std::string(16, 'x')),
+         "damaged PNG image: its pixel data does not inflate"},
+        {"interlaced, its rows exactly", grey_png(3, 3, 1, 1, zipped(adam7)), nullptr},
+        {"interlaced, stray bytes after its rows", grey_png(3, 3, 1, 1, zipped(adam7 + std::string(20, '\0'))), nullptr},
+        {"one pixel of 16 bits, its two bytes and a filter byte", grey_png(1, 1, 16, 0, zipped(std::string(3, '\0'))), nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto header = read_image_header(bytes(c.file), {Png});
+        ASSERT_TRUE(header) << header.error().message;
+        const auto px = decode_rgba(bytes(c.file), *header);
+        if (c.error) {
+            ASSERT_FALSE(px);
+            EXPECT_EQ(px.error().message, c.error);
+            continue;
+        }
+        ASSERT_TRUE(px) << px.error().message;
+        EXPECT_EQ(px->size(), std::size_t{header->width} * header->height * 4);
+    }
+    EXPECT_LT(cases[0].file.size(), 256u << 10);
 }
 
 }  // namespace

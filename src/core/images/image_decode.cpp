@@ -6,6 +6,7 @@
 #include <optional>
 #include <stb/stb_image.h>
 #include <webp/decode.h>
+#include <zlib.h>
 
 namespace corvanta::images {
 namespace {
@@ -34,6 +35,85 @@ bool png_chunks_fit(std::span<const std::uint8_t> b) {
         at += 12 + static_cast<std::size_t>(length);
     }
     return false;
+}
+
+// The bytes of a PNG's filtered rows as its header (the 13 bytes of IHDR) states them: each row of
+// each pass (seven when interlaced) is a filter byte and its packed samples. None for a header the
+// decoder refuses on its own.
+std::optional<std::uint64_t> png_row_bytes(const std::uint8_t* ihdr) {
+    const std::uint64_t w = be32(ihdr), h = be32(ihdr + 4);
+    const unsigned depth = ihdr[8], colour = ihdr[9], interlace = ihdr[12];
+    unsigned channels = 0;
+    switch (colour) {
+        case 0:
+        case 3: channels = 1; break;
+        case 2: channels = 3; break;
+        case 4: channels = 2; break;
+        case 6: channels = 4; break;
+        default: return std::nullopt;
+    }
+    if (w == 0 || h == 0 || w > (1u << 24) || h > (1u << 24) || depth > 16 || interlace > 1) return std::nullopt;
+    const auto pass = [&](std::uint64_t pw, std::uint64_t ph) {
+        return pw == 0 ? 0 : ph * (1 + (pw * channels * depth + 7) / 8);
+    };
+    if (interlace == 0) return pass(w, h);
+    static constexpr std::uint64_t x0[] = {0, 4, 0, 2, 0, 1, 0}, y0[] = {0, 0, 4, 0, 2, 0, 1};
+    static constexpr std::uint64_t dx[] = {8, 8, 4, 4, 2, 2, 1}, dy[] = {8, 8, 8, 4, 4, 2, 2};
+    std::uint64_t total = 0;
+    for (int p = 0; p < 7; ++p)
+        total += pass(w > x0[p] ? (w - x0[p] + dx[p] - 1) / dx[p] : 0, h > y0[p] ? (h - y0[p] + dy[p] - 1) / dy[p] : 0);
+    return total;
+}
+
+enum class PngData { Fits, Outgrows, Broken };
+
+// Whether a PNG's pixel data inflates to about what its rows take. stb grows its buffer for as long
+// as the stream goes on, so a few hundred kilobytes that declare one pixel would take gigabytes;
+// bytes past the rows are ignored by decoders, so some are let through (as many again and a bit).
+// A stream zlib cannot inflate is broken (stb takes some of those and inflates on); only a wrong
+// check value at its very end is let through, as stb never reads it.
+PngData png_data_within_its_rows(std::span<const std::uint8_t> b) {
+    bool headerless = false;  // Apple's CgBI PNGs hold raw deflate
+    std::optional<std::uint64_t> rows;
+    z_stream z{};
+    bool inflating = false;
+    struct End {
+        z_stream* z;
+        bool* on;
+        ~End() {
+            if (*on) inflateEnd(z);
+        }
+    } end{&z, &inflating};
+    std::uint8_t out[65536];
+    for (std::size_t at = 8; b.size() - at >= 12;) {
+        const std::uint32_t length = be32(b.data() + at);
+        if (length > b.size() - at - 12) return PngData::Fits;  // refused by the chunk check
+        const std::uint8_t* type = b.data() + at + 4;
+        const std::uint8_t* body = type + 4;
+        at += 12 + static_cast<std::size_t>(length);
+        if (std::memcmp(type, "IEND", 4) == 0) break;
+        if (std::memcmp(type, "CgBI", 4) == 0) headerless = true;
+        if (std::memcmp(type, "IHDR", 4) == 0 && length == 13) rows = png_row_bytes(body);
+        if (std::memcmp(type, "IDAT", 4) != 0 || length == 0) continue;
+        if (!rows) return PngData::Fits;  // the decoder refuses pixels before a header it takes
+        if (!inflating) {
+            if (inflateInit2(&z, headerless ? -MAX_WBITS : MAX_WBITS) != Z_OK) return PngData::Broken;
+            inflating = true;
+        }
+        z.next_in = const_cast<std::uint8_t*>(body);
+        z.avail_in = length;
+        do {
+            z.next_out = out;
+            z.avail_out = sizeof out;
+            const int rc = inflate(&z, Z_NO_FLUSH);
+            if (z.total_out > 2 * *rows + sizeof out) return PngData::Outgrows;
+            if (rc == Z_STREAM_END) return PngData::Fits;
+            if (rc == Z_DATA_ERROR && z.msg && std::strcmp(z.msg, "incorrect data check") == 0) return PngData::Fits;
+            if (rc == Z_BUF_ERROR) break;  // the next chunk goes on
+            if (rc != Z_OK) return PngData::Broken;
+        } while (z.avail_in > 0 || z.avail_out == 0);
+    }
+    return PngData::Fits;  // a stream cut short: the decoder says so
 }
 
 // A JPEG's marker segments up to its first scan, which must be followed by coded data: a frame
@@ -169,6 +249,11 @@ Result<std::vector<std::uint8_t>> decode_rgba(std::span<const std::uint8_t> byte
     if (sniff(bytes) != header.format || bytes.size() > static_cast<std::size_t>(INT_MAX))
         return fail("the image is not the one whose header was read");
     if (header.format == ImageFormat::Png && !png_chunks_fit(bytes)) return fail("damaged PNG image: a chunk runs past its end");
+    if (header.format == ImageFormat::Png) {
+        const PngData data = png_data_within_its_rows(bytes);
+        if (data == PngData::Outgrows) return fail("damaged PNG image: its pixel data inflates far past its rows");
+        if (data == PngData::Broken) return fail("damaged PNG image: its pixel data does not inflate");
+    }
     if (header.format == ImageFormat::Jpeg && !jpeg_has_scan_data(bytes)) return fail("JPEG image without pixel data");
     if (header.format == ImageFormat::Jpeg && !jpeg_scans_have_their_tables(bytes))
         return fail("damaged JPEG image: a scan uses a Huffman table it does not define");

@@ -495,15 +495,21 @@ std::vector<drawing::RectF> drawn_in_row(const ElementContext& c, const drawing:
     return drawn_where(kept, renders::keeps_row_clear_of, c, target);
 }
 
-// The least gap the element keeps along its row from its pair, where its pair stands in its row.
-float row_pair_gap(const ElementContext& c, const drawing::DrawTarget& target) {
+// The least gap the element keeps along its row from the readings it keeps clear of: the widest
+// that it or any of them asks between two readings (renders::row_reading_gap).
+float row_reading_gap(const ElementContext& c, const drawing::DrawTarget& target) {
     const auto size = target.size();
-    const bool paired = std::any_of(c.frame.elements.begin(), c.frame.elements.end(), [&](const layout::OverlayElement& other) {
-        return renders::row_pair_of(other, export_element_rect(c.inputs, c.frame, other, size.w, size.h), c.element, c.rect);
-    });
-    if (!paired) return 0.0f;
-    const Resolution res{c};
-    return renders::row_pair_gap(res.in, res.target);
+    const auto asked = [](const ElementContext& x) {
+        const Resolution res{x};
+        return renders::row_reading_gap(res.in, res.target);
+    };
+    float gap = asked(c);
+    for (const auto& other : c.frame.elements) {
+        const auto rect = export_element_rect(c.inputs, c.frame, other, size.w, size.h);
+        if (renders::keeps_row_clear_of(other, rect, c.element, c.rect))
+            gap = std::fmax(gap, asked(neighbour_context(c, other, rect)));
+    }
+    return gap;
 }
 
 // What the element's row steps back from on this frame, as renders::RowBehind has it: a GPU-drawn
@@ -769,7 +775,7 @@ void draw_element(drawing::DrawTarget& target, const ElementContext& c) {
             rect = renders::row_step(
                 target, e, rect, row,
                 [&](drawing::DrawTarget& probe, const drawing::RectF& at) { draw_readout(probe, at, 1.0f); }, behind,
-                row_pair_gap(c, target));
+                row_reading_gap(c, target));
     }
     // Stepped along its row, a distance came onto the power zone card from the other corner: it
     // steps down its column clear of the card, as the preview steps it.

@@ -1,6 +1,5 @@
 #include "compositor/renders/canvas_registration.h"
 
-#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <optional>
@@ -104,14 +103,19 @@ std::vector<drawing::RectF> canvas_seen_neighbours(const overlay::ElementRenderA
     return out;
 }
 
-// The least gap the element keeps along its row from its pair, where its pair stands in its row.
-float canvas_row_pair_gap(const overlay::ElementRenderArgs& a, const ReadoutInputs& in, const ReadoutTarget& t) {
+// The least gap the element keeps along its row from the readings it keeps clear of: the widest
+// that it or any of them asks between two readings, as the file has it.
+float canvas_row_reading_gap(const overlay::ElementRenderArgs& a, const ReadoutInputs& in, const ReadoutTarget& t) {
     const auto size = a.frame.size();
-    const bool paired = std::any_of(a.canvas.layout.elements.begin(), a.canvas.layout.elements.end(), [&](const auto& other) {
-        return row_pair_of(other, a.canvas.element_rect(other, size.w, size.h, a.canvas.video_aspect_or_default()), a.element,
-                           a.rect);
-    });
-    return paired ? row_pair_gap(in, t) : 0.0f;
+    float gap = row_reading_gap(in, t);
+    for (const auto& other : a.canvas.layout.elements) {
+        const auto rect = a.canvas.element_rect(other, size.w, size.h, a.canvas.video_aspect_or_default());
+        if (!keeps_row_clear_of(other, rect, a.element, a.rect)) continue;
+        const auto context = a.canvas.kind_text_context(a.context, other.overlay_type);
+        const auto style = a.canvas.resolve_element_style(other);
+        gap = std::fmax(gap, row_reading_gap(in, ReadoutTarget{a.frame, rect, 1.0f, other, context, style}));
+    }
+    return gap;
 }
 
 // Where the canvas sees the readouts standing farther from the element's edge along its column.
@@ -243,7 +247,7 @@ void render(const overlay::ElementRenderArgs& a) {
                 [&](drawing::DrawTarget& probe, const drawing::RectF& at) {
                     render_readout(in, ReadoutTarget{probe, at, 1.0f, a.element, kind_context, style});
                 },
-                behind, canvas_row_pair_gap(a, in, ReadoutTarget{a.frame, a.rect, a.opacity, a.element, kind_context, style}));
+                behind, canvas_row_reading_gap(a, in, ReadoutTarget{a.frame, a.rect, a.opacity, a.element, kind_context, style}));
     }
     // Stepped along its row, a distance came onto the power zone card from the other corner (a
     // long ride's "100.0" on a 540x960 file): it steps down its column clear of the card, as long

@@ -483,11 +483,15 @@ void render_metric_readout(const ReadoutInputs& in, const ReadoutTarget& t, cons
                          controls, m.pair);
 }
 
-float row_pair_gap(const ReadoutInputs& in, const ReadoutTarget& t) {
+float row_reading_gap(const ReadoutInputs& in, const ReadoutTarget& t) {
     if (t.style != MetricStyle::Minimal) return 0.0f;
     const auto text = resolve_metric_text(in, t);
     if (!text || text->unit.empty()) return 0.0f;
-    return drawing::minimal_unit_gap(t.rect, t.element.overlay_type, element_text_context(t.kind_context, t.element));
+    // Half as wide again as the gap within the reading, and the smoothing of both inks' edges on
+    // top: seen side by side, a unit reads as its own value's, not the next one's.
+    const float within =
+        drawing::minimal_unit_gap(t.rect, t.element.overlay_type, element_text_context(t.kind_context, t.element));
+    return std::ceil(1.5f * within + 2.0f);
 }
 
 // ---- speed ------------------------------------------------------------------------------------

@@ -49,10 +49,10 @@ struct MetricText {
 
 // The common tail: draws a reading with the element's context, style and flags.
 void render_metric_readout(const ReadoutInputs& in, const ReadoutTarget& t, const MetricText& text);
-// The least gap the readout keeps along its row from its pair (row_pair_of): in the minimal look,
-// whose unlabelled readouts a reader tells apart by their gaps alone, the gap it sets between its
-// own value and unit. 0 for the other looks and kinds.
-[[nodiscard]] float row_pair_gap(const ReadoutInputs& in, const ReadoutTarget& t);
+// The least gap between the readout and the next reading of its row: in the minimal look, whose
+// unlabelled readouts a reader tells apart by their gaps alone, clearly wider than the gap it sets
+// between its own value and unit. 0 for the other looks, and for a reading without a unit.
+[[nodiscard]] float row_reading_gap(const ReadoutInputs& in, const ReadoutTarget& t);
 
 // ---- speed --------------------------------------------------------------------------------------
 struct SpeedGaugeText {

@@ -101,14 +101,6 @@ bool shares_row(const layout::OverlayElement& other, const drawing::RectF& other
     return other_rect.y < rect.y + rect.h && rect.y < other_rect.y + other_rect.h;
 }
 
-bool row_pair_of(const layout::OverlayElement& other, const drawing::RectF& other_rect, const layout::OverlayElement& e,
-                 const drawing::RectF& rect) {
-    using enum layout::OverlayType;
-    const auto distance = [](layout::OverlayType t) { return t == DistanceHome || t == DistanceLeft; };
-    return distance(other.overlay_type) && distance(e.overlay_type) && other.overlay_type != e.overlay_type &&
-           keeps_row_clear_of(other, other_rect, e, rect);
-}
-
 bool rows_keep_apart() {
     // Wide files too: with every element switched on, the small distances beside a grown speed
     // dial reached into its face, and the compass into the route map.
@@ -151,15 +143,19 @@ drawing::RectF row_step(const drawing::DrawTarget& frame, const layout::OverlayE
     {
         // Readouts side by side read as words on a line: a word's space apart, both casings and
         // the smoothing of the ink's edge on top of the probe's boxes.
-        const float gap = std::fmax(std::fmax(drawing::legible_px(4.0f), 3.0f), least_gap);
+        const float gap = std::fmax(drawing::legible_px(4.0f), 3.0f);
+        // Readings a reader tells apart by their gaps alone stand farther apart along the row;
+        // what stands a line above or below is as near as it was.
+        const float along = std::fmax(gap, least_gap);
         const drawing::RectF room = drawing::layout_room(frame);
         const auto rows = [&](const drawing::RectF& a, const drawing::RectF& o) {
             return a.y < o.y + o.h + gap && o.y < a.y + a.h + gap;
         };
         const auto clear_of = [&](float dx, std::span<const drawing::RectF> those) {
             const float x0 = box->x + dx, x1 = x0 + box->w;
-            return std::none_of(those.begin(), those.end(),
-                                [&](const drawing::RectF& o) { return x0 < o.x + o.w + gap && o.x < x1 + gap && rows(*box, o); });
+            return std::none_of(those.begin(), those.end(), [&](const drawing::RectF& o) {
+                return x0 < o.x + o.w + along && o.x < x1 + along && rows(*box, o);
+            });
         };
         const auto clear = [&](float dx) { return clear_of(dx, keep_clear); };
         const auto inside = [&](float dx) { return box->x + dx >= room.x && box->x + box->w + dx <= room.x + room.w; };

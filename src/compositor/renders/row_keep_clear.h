@@ -92,17 +92,13 @@ struct RowBehind {
 // already does or where no step inside the room does. Where it then lies on `behind`'s centred
 // instruments, or on where a farther readout stands back from them in turn, it steps back towards
 // its corner as far as clears them all and still clears `behind`'s nearer ones, else stays: a row
-// too long for the room beside the instrument moves back as one. Each drawing thread keeps its
-// last answers.
+// too long for the room beside the instrument moves back as one. Along the row it keeps at least
+// `least_gap` from what it clears (the readings' gap it and they ask). Each drawing thread keeps
+// its last answers.
 [[nodiscard]] drawing::RectF row_step(const drawing::DrawTarget& frame, const layout::OverlayElement& e,
                                       const drawing::RectF& rect, std::span<const drawing::RectF> keep_clear,
                                       const std::function<void(drawing::DrawTarget&, const drawing::RectF&)>& draw,
                                       const RowBehind& behind = {}, float least_gap = 0.0f);
-// Whether `other` is `e`'s pair in its row, the distance home and the distance left side by side,
-// `e` keeping clear of it (keeps_row_clear_of). Where `e` steps clear of it, it keeps the gap its
-// look sets within one reading (row_step's least gap), so the pair's unit reads as its own.
-[[nodiscard]] bool row_pair_of(const layout::OverlayElement& other, const drawing::RectF& other_rect,
-                               const layout::OverlayElement& e, const drawing::RectF& rect);
 
 // Whether `e` steps along its column, away from its edge, clear of what stands nearer that edge on
 // a small file: the power zone card, whose grown plate reaches down into the instruments under it;

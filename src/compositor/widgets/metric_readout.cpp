@@ -193,9 +193,9 @@ void draw_metric_segmented_led(DrawTarget& frame, const RectF& given, std::strin
             if (const auto l = text::layout_text(
                     make_run(std::string(unit), {r.x + 0.5f * r.w, unit_y}, {}, unit_drawn, unit_font, HAlign::Center)))
                 unit_bottom = std::fmax(unit_bottom, l->baseline + l->descent + 0.5f * clear);
-        // On a narrow file the card's edge, a pixel or two under the descenders, blurs into them: the
-        // letters' own ink keeps a whole gap from it.
-        if (on_narrow_file() && !unit.empty())
+        // On a small upright file (a narrow one, a 720p or 4:5 one) the card's edge, a pixel or two
+        // under the descenders, blurs into them: the letters' own ink keeps a whole gap from it.
+        if ((on_narrow_file() || on_small_upright_file()) && !unit.empty())
             if (const auto ink = readable_ink(
                     make_run(std::string(unit), {r.x + 0.5f * r.w, unit_y}, {}, 0.13f * r.h, unit_font, HAlign::Center)))
                 unit_bottom = std::fmax(unit_bottom, ink->y + ink->h + clear);

@@ -212,7 +212,6 @@ struct Open {
 };
 const std::vector<Open> kOpen = {
     {"gradient_ring", ls::Layout::Cycling, "portrait_4x5_720", nullptr, "the grade's \"%\" reads at 2.28:1 over bright sky"},
-    {"segmented_led", ls::Layout::Cycling, "portrait_4x5_720", nullptr, "\"rpm\" and \"bpm\" stand on their cards' bottom edge"},
 };
 
 const Open* open_fault(std::uint8_t look, ls::Layout layout, std::size_t file, std::string_view values) {

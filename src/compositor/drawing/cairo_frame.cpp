@@ -761,13 +761,43 @@ struct FilledTexts {
 
 }  // namespace
 
+namespace {
+
+std::optional<RectF> fill_plain(cairo_t* cr, const TextRun& run) {
+    cairo_set_source_rgba(cr, channel(run.colour.r), channel(run.colour.g), channel(run.colour.b), channel(run.colour.a));
+    return text::draw_text_run(cr, run, nullptr);
+}
+
+// The letters filled and stroked as one opaque shape, then laid down at the run's alpha: a
+// translucent run is no denser where its stroke lies over its own fill.
+std::optional<RectF> fill_emboldened(cairo_t* cr, const TextRun& run) {
+    const auto box = text::ink_box(run);
+    if (!box || !std::isfinite(run.embolden)) return fill_plain(cr, run);
+    const double reach = 0.5 * run.embolden + 1.0;
+    cairo_save(cr);
+    // The group spans the letters alone, not the whole frame.
+    cairo_rectangle(cr, box->x - reach, box->y - reach, box->w + 2 * reach, box->h + 2 * reach);
+    cairo_clip(cr);
+    cairo_push_group(cr);
+    const Rgba opaque{run.colour.r, run.colour.g, run.colour.b, 1.0f};
+    cairo_set_source_rgba(cr, channel(opaque.r), channel(opaque.g), channel(opaque.b), 1.0);
+    const auto ink = text::draw_text_run(cr, run, nullptr);
+    const Stroke widen(opaque, run.embolden, LineCap::Round, LineJoin::Round);
+    if (apply_stroke(cr, widen)) (void)text::draw_text_run(cr, run, &widen);
+    cairo_pop_group_to_source(cr);
+    cairo_paint_with_alpha(cr, channel(run.colour.a));
+    cairo_restore(cr);
+    return ink;
+}
+
+}  // namespace
+
 void CairoFrame::fill_text(const TextRun& run) {
     if (text_probe::hidden()) return;
     impl_->cleared = false;
     cairo_t* cr = impl_->cr.get();
     const auto draw = [&] {
-        cairo_set_source_rgba(cr, channel(run.colour.r), channel(run.colour.g), channel(run.colour.b), channel(run.colour.a));
-        const auto ink = text::draw_text_run(cr, run, nullptr);
+        const auto ink = run.embolden > 0.0f ? fill_emboldened(cr, run) : fill_plain(cr, run);
         if (ink) {
             impl_->add_ink(ink->x, ink->y, ink->x + ink->w, ink->y + ink->h, 0.0);
             if (auto* probe = text_probe::current()) tell_probe(*probe, cr, run, *ink);

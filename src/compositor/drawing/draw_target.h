@@ -79,6 +79,9 @@ struct TextRun {
     float tracking = 0.0f;
     // Digits of one width (the font's tabular figures), so a changing value keeps its place.
     bool tabular = false;
+    // px the letters' strokes are widened by (half on either side), the run's colour kept even
+    // where it is translucent; 0 draws the letters as the font has them.
+    float embolden = 0.0f;
     bool operator==(const TextRun&) const = default;
 };
 

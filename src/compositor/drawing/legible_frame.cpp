@@ -245,9 +245,27 @@ RectF legible_layout(const DrawTarget& frame, const RectF& rect, float least_siz
     return grown_within(frame, rect, readable_size(least_size, font) / least_size);
 }
 
+namespace {
+
+// A picture that shows the file smaller than its size draws the file's letters smaller, their
+// strokes thinner with them: under a pixel a light letter's stroke fades into its dark rim and the
+// letter reads as a blob ("CAD" as "GAD"). Strokes the file draws a pixel wide or more keep a pixel
+// on the screen; thinner ones keep the file's width. Sizes and places stay the file's, scaled.
+constexpr float kLeastShownStem = 1.0f;  // px
+
+float widening(const TextRun& run, float file_scale) {
+    if (!(file_scale < 1.0f) || !(file_scale > 0.0f) || !(run.size > 0.0f)) return 0.0f;
+    const float stem = text::stem_em(run.font) * run.size;
+    const float wanted = std::fmin(kLeastShownStem, stem / file_scale);
+    return wanted > stem ? wanted - stem : 0.0f;
+}
+
+}  // namespace
+
 TextRun LegibleFrame::readable(const TextRun& run) const {
     TextRun out = resized(run, at_least(run.size, run.font, legibility_.least_cap_height));
     if (run.size > 0.0f) note_raise(out.size / run.size);
+    out.embolden = std::fmax(out.embolden, widening(out, legibility_.file_scale));
     return out;
 }
 
@@ -275,16 +293,19 @@ void LegibleFrame::stroke(const Path& path, const Stroke& stroke) {
     if (const auto s = casing_for(stroke.colour, stroke.width, &stroke)) inner_.stroke(path, *s);
 }
 
+// A widened run's outlines and casing reach as far past its letters as the font's would.
 void LegibleFrame::fill_text(const TextRun& run) {
     const TextRun r = readable(run);
     if (pass_ == Pass::Ink) return inner_.fill_text(r);
-    if (const auto s = casing_for(run.colour, 0.0f, nullptr)) inner_.stroke_text_outlines(r, *s);
+    if (const auto s = casing_for(run.colour, r.embolden, nullptr)) inner_.stroke_text_outlines(r, *s);
 }
 
 void LegibleFrame::stroke_text_outlines(const TextRun& run, const Stroke& stroke) {
     const TextRun r = readable(run);
-    if (pass_ == Pass::Ink) return inner_.stroke_text_outlines(r, stroke);
-    if (const auto s = casing_for(stroke.colour, stroke.width, &stroke)) inner_.stroke_text_outlines(r, *s);
+    Stroke widened = stroke;
+    widened.width += r.embolden;
+    if (pass_ == Pass::Ink) return inner_.stroke_text_outlines(r, widened);
+    if (const auto s = casing_for(stroke.colour, widened.width, &stroke)) inner_.stroke_text_outlines(r, *s);
 }
 
 void LegibleFrame::draw_image(const ImageRef& image, const RectF& dst, const ImageOptions& options) {

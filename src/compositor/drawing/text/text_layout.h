@@ -36,5 +36,8 @@ std::optional<RectF> ink_box(const TextRun& run);
 
 // The height of a capital of the font's primary face, as a fraction of the font size.
 float cap_height_em(const Font& font);
+// The width of an upright stem of the font's primary face (the narrower of its "l" and "I"), as a
+// fraction of the font size.
+float stem_em(const Font& font);
 
 }  // namespace corvanta::compositor::drawing::text

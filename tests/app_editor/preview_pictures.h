@@ -71,10 +71,11 @@ inline fs::path moving_ride(const std::string& name, std::optional<telemetry::Sp
 // shape shows inside it between black bars (`bars`; an overlay-only file has no video), the
 // layout in its picture.
 // The GPU layers go in too, in the order the window draws them, when `gpu_layer` draws one at a size
-// (premultiplied RGBA rows, top first; none when it draws nothing).
+// (premultiplied RGBA rows, top first; none when it draws nothing). With `cut`, the canvas pixel the
+// picture's first pixel shows.
 using GpuLayerDraw = std::function<std::optional<std::vector<std::uint8_t>>(ui::Node& layer, int width, int height)>;
 inline std::optional<Picture> preview_picture(Driver& d, int width = kW, int height = kH, bool bars = true,
-                                              const GpuLayerDraw& gpu_layer = {}) {
+                                              const GpuLayerDraw& gpu_layer = {}, std::pair<int, int>* cut = nullptr) {
     const auto& canvas = d.state().overlay_canvas;
     int canvas_w = width, canvas_h = height, left = 0, top = 0;
     const auto laid = canvas.layout_rect(float(width), float(height));
@@ -113,6 +114,7 @@ inline std::optional<Picture> preview_picture(Driver& d, int width = kW, int hei
         const auto frame = canvas.layout_rect(float(canvas_w), float(canvas_h));
         left = int(std::lround(frame.x)), top = int(std::lround(frame.y));
     }
+    if (cut) *cut = {left, top};
     int layers = 0;
     // Premultiplied pixels of canvas_w x canvas_h over the picture; `bgr` for B, G, R, A order.
     const auto composite = [&](const std::vector<std::uint8_t>& px, bool bgr) {

@@ -1,9 +1,13 @@
 // A preview drawn smaller than the file is the file's frame scaled down. In a full-HD window at
 // the default panel widths a portrait project's preview is a few hundred pixels wide; its readouts'
-// outlined letters keep as open as the file's and its route map's line as fine, the file's frame
-// averaged down to the preview's size showing them as light as the preview does, element by element.
+// rims and outlines are no heavier than the file's and its route map's line as fine, the file's
+// frame averaged down to the preview's size showing them no lighter than the preview does, element
+// by element. Its small letters keep strokes a pixel wide, where the file's averaged down fade into
+// their rims, and stand apart from those rims as the file's letters do.
 #include <gtest/gtest.h>
 
+#include "compositor/drawing/legible_frame.h"
+#include "core/text_probe.h"
 #include "editor_gestures.h"
 #include "journey_steps.h"
 #include "preview_pictures.h"
@@ -46,7 +50,7 @@ double file_grey(const Picture& preview, const Picture& file) {
 
 class SmallPreview : public ExportJourney<Case> {};
 
-TEST_P(SmallPreview, ItsOutlinedTextsAreAsLightAsTheFilesScaledDown) {
+TEST_P(SmallPreview, ItsOutlinedTextsAreNoDarkerThanTheFilesScaledDown) {
     const Case& c = GetParam();
     const fs::path clip = grey_clip("small_preview_640x360_30.mp4", kSeconds);
     ASSERT_FALSE(clip.empty());
@@ -103,8 +107,12 @@ TEST_P(SmallPreview, ItsOutlinedTextsAreAsLightAsTheFilesScaledDown) {
         route = route || map;
         const int cells = (box.x1 - box.x0) * (box.y1 - box.y0);
         const double darker = ((mean_level(exported, box) - grey) - (mean_level(*preview, box) - kGrey)) * cells / ink;
-        EXPECT_LT(std::abs(darker), 4.0) << compositor::layout::display_name(e.overlay_type) << " is drawn " << darker
-                                         << " grey levels darker than the file's, per pixel of its ink";
+        EXPECT_LT(darker, 4.0) << compositor::layout::display_name(e.overlay_type) << " is drawn " << darker
+                               << " grey levels darker than the file's, per pixel of its ink";
+        // The readouts' small letters keep a pixel's stroke, lighter than the file's averaged down
+        // (up to 15 levels a pixel of ink here); the line is drawn as the file draws it.
+        EXPECT_GT(darker, map ? -4.0 : -20.0) << compositor::layout::display_name(e.overlay_type) << " is drawn " << -darker
+                                              << " grey levels lighter than the file's, per pixel of its ink";
     }
     EXPECT_GE(readouts, 4);
     EXPECT_TRUE(route) << "the route map drew nothing to compare";
@@ -115,6 +123,135 @@ INSTANTIATE_TEST_SUITE_P(FullHdWindow, SmallPreview,
                                            Case{"portrait_720p", "9:16 Portrait", "Low (720p)", {720, 1280}},
                                            Case{"portrait_metric", "9:16 Portrait", "Medium (1080p)", {1080, 1920}, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The texts a drawing tells of, as the preview's canvas draws them.
+struct SeenTexts final : text_probe::Probe {
+    std::vector<text_probe::DrawnText> texts;
+    void drawn(text_probe::DrawnText text) override { texts.push_back(std::move(text)); }
+};
+
+// The light a pixel gives, 0 (black) to 1 (white).
+double luminance(const std::uint8_t* rgb) {
+    const auto lin = [](std::uint8_t v) {
+        const double x = v / 255.0;
+        return x <= 0.04045 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * lin(rgb[0]) + 0.7152 * lin(rgb[1]) + 0.0722 * lin(rgb[2]);
+}
+
+struct LetterContrast {
+    std::string content;
+    double contrast = 0;  // 0: no pixel is a letter's
+};
+
+// For each light text the preview draws with a rim, how far its letters stand apart from what lies
+// next to them: the mean light of the pixels its letters cover a quarter or more against that of the
+// uncovered pixels touching them (its rim, its counters, the gaps between its letters).
+std::vector<LetterContrast> letter_contrasts(const Picture& p, const std::vector<text_probe::DrawnText>& texts,
+                                             std::pair<int, int> cut) {
+    std::vector<LetterContrast> out;
+    for (const auto& t : texts) {
+        const compositor::drawing::Rgba colour{t.colour[0], t.colour[1], t.colour[2], t.colour[3]};
+        if (!compositor::drawing::takes_casing(colour, 1.0f)) continue;
+        const int w = t.x1 - t.x0;
+        const auto cover = [&](int x, int y) {
+            return x < t.x0 || y < t.y0 || x >= t.x1 || y >= t.y1 ? 0 : t.coverage[std::size_t(y - t.y0) * w + (x - t.x0)];
+        };
+        const auto shown = [&](int x, int y) {
+            return x - cut.first >= 0 && y - cut.second >= 0 && x - cut.first < p.w && y - cut.second < p.h;
+        };
+        double letters = 0, beside = 0;
+        int n_letters = 0, n_beside = 0;
+        for (int y = t.y0 - 1; y <= t.y1; ++y)
+            for (int x = t.x0 - 1; x <= t.x1; ++x) {
+                if (!shown(x, y)) continue;
+                const double light = luminance(p.at(x - cut.first, y - cut.second));
+                if (cover(x, y) >= 64) {
+                    letters += light, ++n_letters;
+                    continue;
+                }
+                if (cover(x, y) > 0) continue;
+                bool touching = false;
+                for (int dy = -1; dy <= 1 && !touching; ++dy)
+                    for (int dx = -1; dx <= 1 && !touching; ++dx) touching = cover(x + dx, y + dy) > 0;
+                if (touching) beside += light, ++n_beside;
+            }
+        if (n_letters + n_beside == 0) continue;  // off the picture
+        LetterContrast c{t.content};
+        if (n_letters > 0 && n_beside > 0) c.contrast = (letters / n_letters + 0.05) / (beside / n_beside + 0.05);
+        out.push_back(c);
+    }
+    return out;
+}
+
+struct WindowCase {
+    const char* name;
+    const char* aspect;      // picked in the header
+    const char* resolution;  // the dialog's RESOLUTION
+    std::pair<int, int> file_size;
+    ui::Size window;
+    bool metric = false;
+};
+
+class SmallPreviewLetters : public ExportJourney<WindowCase> {};
+
+// Its labels, units and values read as the file's do: each light text's letters stand 2:1 or more
+// apart from their rim and counters, in the small preview as in the same frame drawn at the file's
+// size. Letters thinner than a pixel fade into their dark rim and read as blobs ("CAD" as "GAD"):
+// their light and their rim's come within 1.2-1.8:1.
+TEST_P(SmallPreviewLetters, StandApartFromTheirRimsAsTheFilesDo) {
+    const WindowCase& c = GetParam();
+    const fs::path clip = grey_clip("small_preview_640x360_30.mp4", kSeconds);
+    ASSERT_FALSE(clip.empty());
+    JourneyDriver d(
+        journey_editor(opener, export_start(kSeconds, test_home() / fmt::format("small_letters_{}", c.name), {}, c.resolution)),
+        c.window);
+    ASSERT_NO_FATAL_FAILURE(open_clip_and_ride(
+        d, zenity, clip, moving_ride(fmt::format("small_letters_{}.gpx", c.name), telemetry::SportType::Cycling)));
+    ASSERT_TRUE(choose(d, "header.aspect", c.aspect));
+    if (c.metric) {
+        ASSERT_TRUE(click_menu(d, "View", "Toggle Units (Metric/Imperial)"));
+        ASSERT_EQ(d.state().document.overlay.unit_system, 0) << "not metric";
+    }
+    set_playhead(d, 1.5);
+    d.pump();
+
+    const auto area = placed(d, "preview.animations");
+    ASSERT_TRUE(area);
+    const auto kept = d.state().overlay_canvas.layout_rect(area->width, area->height);
+    const int w = int(std::lround(kept.w)), h = int(std::lround(kept.h));
+    const auto [file_w, file_h] = c.file_size;
+    ASSERT_LT(h, file_h) << "the preview is not drawn smaller than the file";
+
+    const auto look = [&](int width, int height) {
+        SeenTexts seen;
+        std::pair<int, int> cut;
+        d.state().overlay_canvas.caches.clear_all();  // drawn afresh, so the probe sees every text
+        std::optional<Picture> picture;
+        {
+            const text_probe::Scope scope(seen);
+            picture = preview_picture(d, width, height, true, {}, &cut);
+        }
+        if (picture) review(fmt::format("small_letters_{}_{}x{}.png", c.name, width, height), *picture, *picture);
+        return picture ? letter_contrasts(*picture, seen.texts, cut) : std::vector<LetterContrast>{};
+    };
+    const auto small = look(w, h);
+    const auto whole = look(file_w, file_h);
+    for (const auto& [texts, where] : {std::pair{&whole, "at the file's size"}, std::pair{&small, "in the small preview"}}) {
+        EXPECT_GE(texts->size(), 10u) << where;
+        for (const auto& t : *texts)
+            EXPECT_GE(t.contrast, 2.0) << "\"" << t.content << "\" " << where << " (" << w << "x" << h << " of " << file_w << "x"
+                                       << file_h << "): its letters stand " << t.contrast << ":1 from their rim";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, SmallPreviewLetters,
+    ::testing::Values(WindowCase{"portrait_in_1920", "9:16 Portrait", "Medium (1080p)", {1080, 1920}, {1920, 1080}},
+                      WindowCase{"portrait_in_1920_metric", "9:16 Portrait", "Medium (1080p)", {1080, 1920}, {1920, 1080}, true},
+                      WindowCase{"landscape_in_1280", "16:9 Landscape", "Medium (1080p)", {1920, 1080}, {1280, 720}},
+                      WindowCase{"landscape_720p_in_1280", "16:9 Landscape", "Low (720p)", {1280, 720}, {1280, 720}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace corvanta::app

@@ -252,12 +252,14 @@ namespace {
 // letter reads as a blob ("CAD" as "GAD"). Strokes the file draws a pixel wide or more keep a pixel
 // on the screen; thinner ones keep the file's width. Sizes and places stay the file's, scaled.
 constexpr float kLeastShownStem = 1.0f;  // px
+constexpr float kLeastWidening = 0.01f;  // px
 
 float widening(const TextRun& run, float file_scale) {
     if (!(file_scale < 1.0f) || !(file_scale > 0.0f) || !(run.size > 0.0f)) return 0.0f;
     const float stem = text::stem_em(run.font) * run.size;
     const float wanted = std::fmin(kLeastShownStem, stem / file_scale);
-    return wanted > stem ? wanted - stem : 0.0f;
+    // A picture a few millionths short of the file's size draws what the file holds.
+    return wanted > stem + kLeastWidening ? wanted - stem : 0.0f;
 }
 
 }  // namespace

@@ -158,10 +158,11 @@ void draw_metric_gradient_ring(DrawTarget& frame, const RectF& r, std::string_vi
         // least legible size on a small frame its thin strokes over their casing read under 3:1,
         // so there it is drawn opaque.
         const float unit_alpha = unit_drawn > unit_size ? 1.0f : 0.8f;
-        draw_run(frame,
-                 make_run(std::string(unit), {text_x, unit_y},
-                          mix_rgb(palette.accent, palette.accent_secondary, 0.3f, unit_alpha * op), unit_size, font, HAlign::Left),
-                 op, beside);
+        auto unit_run =
+            make_run(std::string(unit), {text_x, unit_y},
+                     mix_rgb(palette.accent, palette.accent_secondary, 0.3f, unit_alpha * op), unit_size, font, HAlign::Left);
+        if (unit_drawn > unit_size && unit == kGradeUnit) unit_run = on_whole_pixels(std::move(unit_run));
+        draw_run(frame, unit_run, op, beside);
     }
 }
 

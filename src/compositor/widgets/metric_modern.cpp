@@ -103,6 +103,8 @@ void draw_modern(DrawTarget& frame, const RectF& r, std::string_view label, std:
                              bold_labels);
     else
         draw_run(frame, *label_run, opacity, backing);
+    if (unit_run.content == kGradeUnit && readable_size(unit_run.size, font) > unit_run.size)
+        unit_run = on_whole_pixels(std::move(unit_run));
     draw_run(frame, unit_run, opacity, backing);
     draw_run(frame, value_run, opacity, backing);
 }

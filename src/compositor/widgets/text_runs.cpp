@@ -1,6 +1,7 @@
 #include "compositor/widgets/text_runs.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "compositor/drawing/legible_frame.h"
@@ -46,6 +47,14 @@ void draw_run(DrawTarget& frame, const TextRun& run, float k, Backing backing) {
         case Backing::Outline: fill_text_outlined(frame, run, k); return;
         case Backing::None: frame.fill_text(run); return;
     }
+}
+
+TextRun on_whole_pixels(TextRun run) {
+    if (const auto ink = readable_ink(run)) {
+        run.position.x += std::round(ink->x) - ink->x;
+        run.position.y += std::round(ink->y) - ink->y;
+    }
+    return run;
 }
 
 void draw_run(DrawTarget& frame, const TextRun& run, float k, bool shadow) {

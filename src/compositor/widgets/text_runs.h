@@ -3,6 +3,7 @@
 // Bold Labels adds, and the outline that keeps a plain run legible over bright footage.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "compositor/drawing/draw_target.h"
 
@@ -30,5 +31,15 @@ void fill_text_outlined(DrawTarget& frame, const TextRun& run, float k);
 // The width fill_text_outlined strokes a run of that size with.
 [[nodiscard]] float text_outline_width(float size);
 void draw_run(DrawTarget& frame, const TextRun& run, float k, Backing backing);
+
+// The run moved by half a pixel or less each way, so that its letters as drawn (at their readable
+// size) start on whole pixels at their left and top: a thin slant drawn small then crosses the same
+// pixels wherever it stands. Not by more: a letter's ink a pixel lower moves what keeps clear of it.
+[[nodiscard]] TextRun on_whole_pixels(TextRun run);
+// The grade's unit: a slash between two small rings, its strokes under a pixel wide at the least
+// size. Raised to it, the readouts lay it on whole pixels: where its slash happened to cross pixel
+// edges, its casing left pixels of sky half covered at the slash's ends, and the "%" read at 2.3:1
+// over a bright sky on a 720 x 900 file.
+inline constexpr std::string_view kGradeUnit = "%";
 
 }  // namespace corvanta::compositor::drawing

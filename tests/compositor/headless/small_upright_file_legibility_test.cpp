@@ -210,9 +210,7 @@ struct Open {
     const char* values;
     const char* why;
 };
-const std::vector<Open> kOpen = {
-    {"gradient_ring", ls::Layout::Cycling, "portrait_4x5_720", nullptr, "the grade's \"%\" reads at 2.28:1 over bright sky"},
-};
+const std::vector<Open> kOpen = {};
 
 const Open* open_fault(std::uint8_t look, ls::Layout layout, std::size_t file, std::string_view values) {
     for (const auto& o : kOpen)
@@ -335,9 +333,7 @@ struct OpenElement {
     const char* file;  // none: on every small file
     const char* why;
 };
-const std::vector<OpenElement> kOpenElements = {
-    {"speed_elevation", "Grade", "portrait_4x5_720", "its \"%\" reads at 2.81:1 over bright sky"},
-};
+const std::vector<OpenElement> kOpenElements = {};
 
 TEST_P(SmallFilePresetElementTest, EveryTextOfEachElementAloneReads) {
     const auto& [preset, file] = GetParam();

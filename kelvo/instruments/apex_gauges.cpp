@@ -247,14 +247,19 @@ std::vector<NamedMesh> terrain_geometry(const ApexElevationFrame& f) {
     if (pts.size() < 2) pts = {{0, 0}, {1, 0}};
     const float p = std::clamp(finite_or_zero(f.progress), 0.0f, 1.0f);
     NamedMesh terrain{"apex_terrain", {}}, complete{"apex_complete", {}}, upcoming{"apex_upcoming", {}};
+    const auto starts_run = [&](std::size_t i) {
+        return std::binary_search(f.segment_starts.begin(), f.segment_starts.end(), static_cast<std::uint32_t>(i));
+    };
     for (std::size_t k = 0; k + 1 < pts.size(); ++k) {
         const auto& a = pts[k];
         const auto& b = pts[k + 1];
         const Vec2 A{map_x(a[0]), map_y(a[1])};
-        const bool starts =
-            std::binary_search(f.segment_starts.begin(), f.segment_starts.end(), static_cast<std::uint32_t>(k + 1));
+        const bool starts = starts_run(k + 1);
         const Vec2 B = starts ? A : Vec2{map_x(b[0]), map_y(b[1])};
-        terrain.mesh.push_profile_slab(A, B, k_floor);
+        // Only a run's own ends are walls: between two slabs of one run the solid goes on.
+        const bool continued_before = k > 0 && !starts_run(k);
+        const bool continued_after = k + 2 < pts.size() && !starts;
+        terrain.mesh.push_profile_slab(A, B, k_floor, !continued_before, !continued_after);
         const float ax = finite_or_zero(a[0]), dx = finite_or_zero(b[0]) - ax;
         const float t = dx > 0.0f ? std::clamp((p - ax) / dx, 0.0f, 1.0f) : 0.0f;
         const Vec2 U{A[0] + (B[0] - A[0]) * t, A[1] + (B[1] - A[1]) * t};

@@ -32,13 +32,22 @@ void MeshBuilder::push_quad(const std::array<Vec3, 4>& corners, Vec3 normal) {
     indices_.insert(indices_.end(), {s, s + 1, s + 2, s, s + 2, s + 3});
 }
 
-void MeshBuilder::push_profile_slab(Vec2 a, Vec2 b, float floor_y) {
+void MeshBuilder::push_profile_slab(Vec2 a, Vec2 b, float floor_y, bool left_end, bool right_end) {
     const Vec2 n = segment_normal(a, b);
     const float zb = k_slab_back, zf = k_slab_front;
     push_quad({{{a[0], floor_y, zf}, {b[0], floor_y, zf}, {b[0], b[1], zf}, {a[0], a[1], zf}}}, {0, 0, 1});
     push_quad({{{a[0], a[1], zf}, {b[0], b[1], zf}, {b[0], b[1], zb}, {a[0], a[1], zb}}}, {n[0], n[1], 0});
-    push_quad({{{a[0], floor_y, zb}, {a[0], floor_y, zf}, {a[0], a[1], zf}, {a[0], a[1], zb}}}, {-1, 0, 0});
-    push_quad({{{b[0], floor_y, zf}, {b[0], floor_y, zb}, {b[0], b[1], zb}, {b[0], b[1], zf}}}, {1, 0, 0});
+    // An open end keeps its four corners, folded onto one point, so a slab's size never changes and
+    // a moving window rewrites the mesh in place.
+    const Vec3 fa{a[0], floor_y, zf}, fb{b[0], floor_y, zf};
+    if (left_end)
+        push_quad({{{a[0], floor_y, zb}, fa, {a[0], a[1], zf}, {a[0], a[1], zb}}}, {-1, 0, 0});
+    else
+        push_quad({{fa, fa, fa, fa}}, {-1, 0, 0});
+    if (right_end)
+        push_quad({{fb, {b[0], floor_y, zb}, {b[0], b[1], zb}, {b[0], b[1], zf}}}, {1, 0, 0});
+    else
+        push_quad({{fb, fb, fb, fb}}, {1, 0, 0});
 }
 
 void MeshBuilder::push_raised_line(Vec2 a, Vec2 b) {

@@ -24,8 +24,10 @@ class MeshBuilder {
 public:
     // Four corners in order; triangles (0, 1, 2) and (0, 2, 3).
     void push_quad(const std::array<Vec3, 4>& corners, Vec3 normal);
-    // The slab under the profile segment a-b down to floor_y: front, top and both ends.
-    void push_profile_slab(Vec2 a, Vec2 b, float floor_y);
+    // The slab under the profile segment a-b down to floor_y: front, top and the ends asked for. A
+    // slab that a neighbour continues leaves that end open: a wall inside the solid shows through
+    // as a light hairline where slabs are thinner than a pixel. Always 16 vertices.
+    void push_profile_slab(Vec2 a, Vec2 b, float floor_y, bool left_end = true, bool right_end = true);
     // A bar 0.022 wide along a-b: its top and the wall on the left-hand side.
     void push_raised_line(Vec2 a, Vec2 b);
 

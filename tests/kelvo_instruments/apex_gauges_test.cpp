@@ -168,6 +168,26 @@ TEST(ApexMetric, LiveOverridesMoveTheModelNodes) {
     EXPECT_TRUE(live_overrides(no_live, ApexPowerFrame{{1.0f, 2.0f}}).empty()) << "a missing node yields nothing";
 }
 
+// Inside a run the slabs stand as one solid: only the run's own ends are walls (a wall between two
+// slabs shows through as a light hairline where many slabs share a pixel), a gap ending one run and
+// starting the next.
+TEST(ApexElevation, TerrainWallsStandOnlyAtTheEndsOfARun) {
+    ApexElevationFrame f;
+    f.points = {{0, 0.2f}, {0.25f, 0.6f}, {0.5f, 0.4f}, {0.75f, 0.9f}, {1, 0.3f}};
+    const auto walls = [](const ApexElevationFrame& g) {
+        const auto& v = elevation::terrain_geometry(g)[0].mesh.vertices();
+        std::vector<std::string> out;
+        for (std::size_t slab = 0; slab * 16 < v.size(); ++slab)
+            for (const auto& [end, first] : {std::pair{'L', 8}, std::pair{'R', 12}})
+                if (v[slab * 16 + first].position != v[slab * 16 + first + 2].position) out.push_back(std::to_string(slab) + end);
+        return out;
+    };
+    EXPECT_EQ(walls(f), (std::vector<std::string>{"0L", "3R"}));
+    f.segment_starts = {2};
+    // Slab 1 closes the gap at point 1's place: the first run's end wall; slab 2 starts the next.
+    EXPECT_EQ(walls(f), (std::vector<std::string>{"0L", "1R", "2L", "3R"}));
+}
+
 TEST(ApexElevation, TerrainLinesSplitAtProgressWithFixedCounts) {
     ApexElevationFrame f;
     f.points = {{0, 0}, {0.5f, 1}, {1, 0}};

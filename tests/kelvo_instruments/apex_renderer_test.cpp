@@ -421,3 +421,85 @@ TEST_F(GeneratedAssetRoot, EveryRendererLoadsFromIt) {
 
 }  // namespace
 }  // namespace kelvo::apex_instruments
+
+namespace kelvo::apex_instruments {
+namespace {
+
+class ApexDenseProfile : public corvanta::testing::HeadlessGlTest {};
+
+// A real ride's profile has thousands of points, many slabs to a pixel: the fill reads as one dark
+// solid, with no lighter hairline where the walls between slabs show through, at a file's size and
+// at the editor's smaller preview of it.
+TEST_F(ApexDenseProfile, TheFillHasNoLightHairlines) {
+    auto r = ApexInstrumentRenderer::create(corvanta::testing::kelvo_asset_root(), {}, ApexInstrumentKind::Elevation);
+    ASSERT_TRUE(r) << r.error();
+    ApexElevationFrame f;
+    std::uint32_t seed = 7;
+    float y = 0.8f;
+    for (int i = 0; i < 5000; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        y = std::clamp(y + (float(seed >> 8) / float(1 << 24) - 0.5f) * 0.02f, 0.6f, 0.95f);
+        f.points.push_back({float(i) / 4999.0f, y});
+    }
+    f.progress = 0.5f;
+    f.elevation = 218.0f;
+    f.elevation_unit = "FT";
+    f.axis_labels = {"0", "24.7"};
+    f.distance_unit = "MI";
+    for (const auto& [w, h] : {std::pair<std::uint32_t, std::uint32_t>{290, 100}, {212, 73}, {600, 200}}) {
+        SCOPED_TRACE(::testing::Message() << w << " x " << h);
+        testing::Target t = testing::make_target(w, h);
+        FrameTarget frame;
+        frame.resolution = {float(w), float(h)};
+        frame.viewport = {0, 0, float(w), float(h)};
+        frame.clear_color = std::array<double, 4>{0, 0, 0, 0};
+        ASSERT_TRUE((*r)->render_frame(t.view(), FrameTime{}, frame, ApexInstrumentFrame{f}));
+        auto tex = (*r)->engine().pool().texture("scene_color");
+        ASSERT_TRUE(tex);
+        std::vector<float> c(std::size_t(w) * h * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glGetTextureImage((*tex)->id(), 0, GL_RGBA, GL_FLOAT, GLsizei(c.size() * 4), c.data());
+        // As the frame shows it: tone-mapped and encoded, 0 to 1.
+        const auto shade = [&](std::uint32_t x, std::uint32_t yy) {
+            const float* p = &c[(std::size_t(yy) * w + x) * 4];
+            float sum = 0;
+            for (int k = 0; k < 3; ++k) sum += std::pow(std::max(p[k], 0.0f) / (1.0f + std::max(p[k], 0.0f)), 1.0f / 2.2f);
+            return sum / 3;
+        };
+        // The rows the fill spans nearly edge to edge in one dark grey run (the plate is light, its
+        // outline black), the top third of them left out: there the line's dips come near.
+        std::vector<std::uint32_t> rows;
+        std::uint32_t left = 0, right = w;
+        for (std::uint32_t yy = 0; yy < h; ++yy) {
+            std::uint32_t best = 0, best_first = 0, run = 0;
+            for (std::uint32_t x = 0; x < w; ++x) {
+                const float v = shade(x, yy);
+                run = v > 0.08f && v < 0.45f ? run + 1 : 0;
+                if (run > best) best = run, best_first = x + 1 - run;
+            }
+            if (best * 2 < w) continue;
+            rows.push_back(yy);
+            left = std::max(left, best_first), right = std::min(right, best_first + best - 1);
+        }
+        rows.erase(rows.begin(), rows.begin() + std::ptrdiff_t(rows.size() / 3));
+        ASSERT_GE(rows.size(), 3u) << "a dark fill";
+        std::vector<float> columns;
+        for (std::uint32_t x = left + 2; x + 2 <= right; ++x) {
+            float sum = 0;
+            for (const auto yy : rows) sum += shade(x, yy);
+            columns.push_back(sum / float(rows.size()));
+        }
+        auto sorted = columns;
+        std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
+        const float fill = sorted[sorted.size() / 2];
+        std::vector<std::uint32_t> light;
+        for (std::size_t i = 0; i < columns.size(); ++i)
+            if (columns[i] > fill + 0.05f) light.push_back(left + 2 + std::uint32_t(i));
+        EXPECT_TRUE(light.empty()) << light.size() << " columns lighter than the fill (" << fill << "), first at x "
+                                   << (light.empty() ? 0 : light.front()) << ", rows " << rows.front() << " to " << rows.back()
+                                   << ", x " << left << " to " << right;
+    }
+}
+
+}  // namespace
+}  // namespace kelvo::apex_instruments

@@ -54,6 +54,29 @@ TEST(MeshBuilder, ProfileSlabHasFrontTopAndBothEnds) {
     }
 }
 
+// An end a neighbour continues folds onto its front floor corner: no area, the slab's size unchanged.
+TEST(MeshBuilder, ProfileSlabFoldsTheEndsLeftOpen) {
+    struct Case {
+        bool left, right;
+    };
+    for (const auto c : {Case{false, true}, Case{true, false}, Case{false, false}}) {
+        SCOPED_TRACE(::testing::Message() << "left " << c.left << ", right " << c.right);
+        MeshBuilder b;
+        b.push_profile_slab({0, 1}, {2, 1}, -1, c.left, c.right);
+        ASSERT_EQ(b.vertices().size(), 16u);
+        ASSERT_EQ(b.indices().size(), 24u);
+        const auto left = positions(b, 8, 4), right = positions(b, 12, 4);
+        if (c.left)
+            EXPECT_EQ(left, (std::vector<Vec3>{{0, -1, -0.06f}, {0, -1, 0.075f}, {0, 1, 0.075f}, {0, 1, -0.06f}}));
+        else
+            EXPECT_EQ(left, (std::vector<Vec3>(4, Vec3{0, -1, 0.075f})));
+        if (c.right)
+            EXPECT_EQ(right, (std::vector<Vec3>{{2, -1, 0.075f}, {2, -1, -0.06f}, {2, 1, -0.06f}, {2, 1, 0.075f}}));
+        else
+            EXPECT_EQ(right, (std::vector<Vec3>(4, Vec3{2, -1, 0.075f})));
+    }
+}
+
 TEST(MeshBuilder, RaisedLineTopAndWall) {
     MeshBuilder b;
     b.push_raised_line({0, 0}, {1, 0});

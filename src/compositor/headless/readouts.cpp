@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "compositor/canvas/element_animation.h"
@@ -438,6 +440,46 @@ std::vector<drawing::RectF> drawn_where(std::vector<KeptInk>& kept, KeepsClear k
     return out;
 }
 
+// Where the readouts of the element's column below it draw on this frame, as stacked_nearer has
+// them; none where it stays as laid out. The element is seen as its neighbours see it, so each
+// member of the column weighs the same boxes and reaches the same answer.
+std::optional<std::vector<drawing::RectF>> drawn_column_stack(const ElementContext& c, const drawing::DrawTarget& target) {
+    thread_local std::vector<KeptInk> kept;
+    const auto size = target.size();
+    const auto laid = [&](const layout::OverlayElement& x) { return export_element_rect(c.inputs, c.frame, x, size.w, size.h); };
+    if (std::none_of(c.frame.elements.begin(), c.frame.elements.end(),
+                     [&](const layout::OverlayElement& o) {
+                         // The kinds and anchors first: most elements have no rect to work out.
+                         return renders::shares_column(o, c.element) && renders::stacks_in_column(o, laid(o), c.element, c.rect);
+                     }))
+        return std::nullopt;
+    const auto own = laid(c.element);
+    const auto ink = kept_ink(kept, c, c.element, own, size);
+    if (!ink) return std::nullopt;
+    const auto placed = [&](const layout::OverlayElement& other) {
+        const auto rect = laid(other);
+        renders::ColumnPlaced p{&other, rect, {}, renders::seen_by_its_rect(gpu_layer_kind(c.inputs, other))};
+        if (p.still)
+            add_gpu_drawn(p.boxes, c, other, rect_in_room(c, other, size), size);
+        else
+            p.boxes.push_back(renders::row_neighbour_box(target, rect, kept_ink(kept, c, other, rect, size)));
+        return p;
+    };
+    const auto shown = [&](const layout::OverlayElement& x) {
+        return x.id != c.element.id && x.visible && x.visibility_mode != layout::VisibilityMode::Hidden;
+    };
+    std::vector<renders::ColumnPlaced> column;
+    for (const auto& other : c.frame.elements)
+        if (shown(other) && renders::shares_column(other, c.element))
+            if (auto p = placed(other); !p.still) column.push_back(std::move(p));
+    return renders::stacked_nearer(target, c.element, renders::row_neighbour_box(target, own, ink), column, [&] {
+        std::vector<renders::ColumnPlaced> rest;
+        for (const auto& other : c.frame.elements)
+            if (shown(other)) rest.push_back(placed(other));
+        return rest;
+    });
+}
+
 // Where the readouts standing farther from the element's edge along its column draw on this frame.
 std::vector<drawing::RectF> drawn_farther_from_edge(const ElementContext& c, const drawing::DrawTarget& target) {
     thread_local std::vector<KeptInk> kept;
@@ -761,6 +803,11 @@ void draw_element(drawing::DrawTarget& target, const ElementContext& c) {
                                       renders::render_training_readout(
                                           res.in, renders::ReadoutTarget{probe, at, 1.0f, e, c.kind_text, res.target.style});
                                   });
+    if (!renders::column_stepping_now()) {
+        const renders::ColumnStepping scope;
+        const auto draw = [&](drawing::DrawTarget& probe, const drawing::RectF& at) { draw_readout(probe, at, 1.0f); };
+        if (const auto stack = drawn_column_stack(c, target)) rect = renders::column_step(target, e, rect, *stack, draw);
+    }
     if (renders::steps_in_column(e) && renders::rows_keep_apart() && !renders::column_stepping_now()) {
         const renders::ColumnStepping scope;
         rect = renders::column_step(

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "compositor/canvas/overlay_canvas.h"
 #include "compositor/canvas/overlay_routines.h"
@@ -118,6 +120,43 @@ float canvas_row_reading_gap(const overlay::ElementRenderArgs& a, const ReadoutI
     return gap;
 }
 
+// Where the canvas sees the readouts of the element's column below it stand, as stacked_nearer has
+// them; none where it stays as laid out. The element is seen as its neighbours see it, so each
+// member of the column weighs the same boxes and reaches the same answer.
+std::optional<std::vector<drawing::RectF>> canvas_column_stack(const overlay::ElementRenderArgs& a) {
+    const auto& c = a.canvas;
+    const auto size = a.frame.size();
+    const auto laid = [&](const layout::OverlayElement& x) {
+        return c.element_rect(x, size.w, size.h, c.video_aspect_or_default());
+    };
+    if (std::none_of(c.layout.elements.begin(), c.layout.elements.end(),
+                     [&](const layout::OverlayElement& o) {
+                         return shares_column(o, a.element) && stacks_in_column(o, laid(o), a.element, a.rect);
+                     }))
+        return std::nullopt;
+    const auto ink = c.drawn_ink(a.element, size.w, size.h);
+    if (!ink) return std::nullopt;
+    const auto theme = c.segment_state ? c.segment_state->theme.theme_type : segment_overlay::ThemeType{};
+    const auto placed = [&](const layout::OverlayElement& other) {
+        ColumnPlaced p{&other, laid(other), {}, seen_by_its_rect(overlay::render_plan::element_gpu_kind(c, other, theme))};
+        add_canvas_neighbour(p.boxes, c, other, a.frame);
+        return p;
+    };
+    const auto shown = [&](const layout::OverlayElement& x) {
+        return x.id != a.element.id && x.visible && x.visibility_mode != layout::VisibilityMode::Hidden;
+    };
+    std::vector<ColumnPlaced> column;
+    for (const auto& other : c.layout.elements)
+        if (shown(other) && shares_column(other, a.element))
+            if (auto p = placed(other); !p.still) column.push_back(std::move(p));
+    return stacked_nearer(a.frame, a.element, row_neighbour_box(a.frame, laid(a.element), ink), column, [&] {
+        std::vector<ColumnPlaced> rest;
+        for (const auto& other : c.layout.elements)
+            if (shown(other)) rest.push_back(placed(other));
+        return rest;
+    });
+}
+
 // Where the canvas sees the readouts standing farther from the element's edge along its column.
 std::vector<drawing::RectF> canvas_column_farther(const overlay::ElementRenderArgs& a) {
     return canvas_seen_neighbours(a, column_keeps_clear_above);
@@ -229,6 +268,13 @@ void render(const overlay::ElementRenderArgs& a) {
                          [&](drawing::DrawTarget& probe, const drawing::RectF& at) {
                              render_readout(in, ReadoutTarget{probe, at, 1.0f, a.element, kind_context, style});
                          });
+    if (!column_stepping_now()) {
+        const ColumnStepping scope;
+        const auto draw = [&](drawing::DrawTarget& probe, const drawing::RectF& at) {
+            render_readout(in, ReadoutTarget{probe, at, 1.0f, a.element, kind_context, style});
+        };
+        if (const auto stack = canvas_column_stack(a)) rect = column_step(a.frame, a.element, rect, *stack, draw);
+    }
     if (steps_in_column(a.element) && rows_keep_apart() && !column_stepping_now()) {
         const ColumnStepping scope;
         rect = column_step(

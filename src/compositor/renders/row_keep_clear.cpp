@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -284,6 +287,128 @@ bool steps_in_column(const layout::OverlayElement& e) {
     return kind && side_of(e.anchor) != 0 && edge_of(e.anchor) != 0;
 }
 
+namespace {
+
+// The readouts a preset stacks one above another in a corner.
+bool stacks(layout::OverlayType t) {
+    using enum layout::OverlayType;
+    return t == HeartRate || t == Power || t == Cadence || t == Elevation || t == Gradient || t == FlightAltitude ||
+           t == VerticalSpeed;
+}
+
+// As far apart as the cards stand from their neighbours.
+float column_gap() { return std::fmax(drawing::legible_px(8.0f), 6.0f); }
+
+}  // namespace
+
+bool stacks_in_column(const layout::OverlayElement& other, const drawing::RectF& other_rect, const layout::OverlayElement& e,
+                      const drawing::RectF& rect) {
+    if (other.id == e.id || !shown(other) || !shown(e) || !stacks(e.overlay_type) || !stacks(other.overlay_type)) return false;
+    if (other.anchor != e.anchor || side_of(e.anchor) == 0 || edge_of(e.anchor) == 0) return false;
+    const bool across = other_rect.x < rect.x + rect.w && rect.x < other_rect.x + other_rect.w;
+    return other.position.x == e.position.x && other.position.y < e.position.y && across;
+}
+
+bool shares_column(const layout::OverlayElement& a, const layout::OverlayElement& b) {
+    return stacks(a.overlay_type) && stacks(b.overlay_type) && a.anchor == b.anchor && side_of(a.anchor) != 0 &&
+           edge_of(a.anchor) != 0 && a.position.x == b.position.x;
+}
+
+namespace {
+
+struct Member {
+    const layout::OverlayElement* element = nullptr;
+    std::vector<drawing::RectF> boxes;
+    bool moved = false;
+};
+
+// The column's members, the nearest the edge first, each moved by the least whole-pixel step that
+// clears those before it where they stand.
+std::vector<Member> fold_column(std::vector<Member> column, int edge, float gap) {
+    // Ties broken alike whichever member is drawing.
+    std::sort(column.begin(), column.end(), [](const Member& l, const Member& r) {
+        if (l.element->position.y != r.element->position.y) return l.element->position.y < r.element->position.y;
+        return l.element->id.to_string() < r.element->id.to_string();
+    });
+    for (std::size_t i = 0; i < column.size(); ++i) {
+        float rise = 0.0f;
+        for (const auto& b : column[i].boxes)
+            for (std::size_t j = 0; j < i; ++j)
+                for (const auto& o : column[j].boxes) {
+                    if (!(b.x < o.x + o.w + gap && o.x < b.x + b.w + gap)) continue;
+                    rise = edge > 0 ? std::fmax(rise, b.y + b.h + gap - o.y) : std::fmax(rise, o.y + o.h + gap - b.y);
+                }
+        if (rise <= 0.0f) continue;
+        rise = std::ceil(rise);
+        for (auto& b : column[i].boxes) b.y -= float(edge) * rise;
+        column[i].moved = true;
+    }
+    return column;
+}
+
+// Whether any member that steps meets what `refuses` refuses.
+template <class Refuses>
+bool refused(const std::vector<Member>& column, Refuses&& refuses) {
+    return std::any_of(column.begin(), column.end(), [&](const Member& m) { return m.moved && refuses(m.boxes); });
+}
+
+}  // namespace
+
+std::optional<std::vector<drawing::RectF>> stacked_nearer(const drawing::DrawTarget& frame, const layout::OverlayElement& e,
+                                                          const drawing::RectF& own, std::span<const ColumnPlaced> column,
+                                                          const std::function<std::vector<ColumnPlaced>()>& rest) {
+    const int edge = edge_of(e.anchor);
+    const float gap = column_gap();
+    std::vector<Member> members{{&e, {own}}};
+    for (const auto& m : column)
+        if (!m.still && shares_column(*m.element, e) && m.element->id != e.id) members.push_back({m.element, m.boxes});
+    if (members.size() < 2) return std::nullopt;
+    // The column decides as one: where it steps, every member steps as far as this fold has it, so
+    // none steps onto another that stayed.
+    const auto folded = fold_column(std::move(members), edge, gap);
+    const auto own_at = std::find_if(folded.begin(), folded.end(), [&](const Member& m) { return m.element == &e; });
+    // Where `e` need not step, it stands as laid out whatever the rest does; nothing more is drawn.
+    if (!own_at->moved) return std::nullopt;
+    const drawing::RectF room = drawing::layout_room(frame);
+    const auto leaves_room = [&](const std::vector<drawing::RectF>& boxes) {
+        return std::any_of(boxes.begin(), boxes.end(),
+                           [&](const drawing::RectF& b) { return b.y < room.y || b.y + b.h > room.y + room.h; });
+    };
+    if (refused(folded, leaves_room)) return std::nullopt;
+    // What stands outside the column: each element where it is laid out and, in a column of its
+    // own that keeps to the room, where that column steps. A GPU-drawn one stands as laid out.
+    const auto others = rest();
+    std::vector<drawing::RectF> outside;
+    std::vector<const layout::OverlayElement*> seen;
+    for (const auto& o : others) {
+        if (o.element->id == e.id || (!o.still && shares_column(*o.element, e))) continue;
+        outside.insert(outside.end(), o.boxes.begin(), o.boxes.end());
+        if (o.still || std::find(seen.begin(), seen.end(), o.element) != seen.end()) continue;
+        std::vector<Member> theirs;
+        for (const auto& m : others)
+            if (m.element == o.element || (!m.still && shares_column(*m.element, *o.element))) {
+                theirs.push_back({m.element, m.boxes});
+                seen.push_back(m.element);
+            }
+        if (theirs.size() < 2) continue;
+        const auto stepped = fold_column(std::move(theirs), edge_of(o.element->anchor), gap);
+        if (refused(stepped, leaves_room)) continue;
+        for (const auto& m : stepped)
+            if (m.moved) outside.insert(outside.end(), m.boxes.begin(), m.boxes.end());
+    }
+    const auto meets_outside = [&](const std::vector<drawing::RectF>& boxes) {
+        return std::any_of(boxes.begin(), boxes.end(), [&](const drawing::RectF& b) {
+            return std::any_of(outside.begin(), outside.end(), [&](const drawing::RectF& o) {
+                return b.x < o.x + o.w + gap && o.x < b.x + b.w + gap && b.y < o.y + o.h + gap && o.y < b.y + b.h + gap;
+            });
+        });
+    };
+    if (refused(folded, meets_outside)) return std::nullopt;
+    std::vector<drawing::RectF> nearer;
+    for (auto m = folded.begin(); m != own_at; ++m) nearer.insert(nearer.end(), m->boxes.begin(), m->boxes.end());
+    return nearer;
+}
+
 bool column_keeps_clear_of(const layout::OverlayElement& other, const drawing::RectF& other_rect, const layout::OverlayElement& e,
                            const drawing::RectF& rect, bool stands_still) {
     if (!steps_in_column(e) || other.id == e.id || !shown(other) || !shown(e)) return false;
@@ -329,7 +454,7 @@ drawing::RectF column_step(const drawing::DrawTarget& frame, const layout::Overl
                            const std::function<void(drawing::DrawTarget&, const drawing::RectF&)>& draw,
                            std::span<const drawing::RectF> farther) {
     const int edge = edge_of(e.anchor);
-    if ((nearer.empty() && farther.empty()) || !steps_in_column(e) || edge == 0) return rect;
+    if ((nearer.empty() && farther.empty()) || !(steps_in_column(e) || stacks(e.overlay_type)) || edge == 0) return rect;
     thread_local KeptSteps<float> kept(8);
     const auto size = frame.size();
     const std::string id = e.id.to_string();
@@ -350,8 +475,7 @@ drawing::RectF column_step(const drawing::DrawTarget& frame, const layout::Overl
     if (const auto* k = kept.find(id, rect, drawn, size, around)) return {rect.x, rect.y + *k, rect.w, rect.h};
     float step = 0.0f;
     if (box) {
-        // As far apart as the cards stand from their neighbours.
-        const float gap = std::fmax(drawing::legible_px(8.0f), 6.0f);
+        const float gap = column_gap();
         const auto columns = [&](const drawing::RectF& o) { return box->x < o.x + o.w + gap && o.x < box->x + box->w + gap; };
         float rise = 0.0f;
         for (const auto& o : nearer) {

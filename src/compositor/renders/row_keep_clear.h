@@ -149,6 +149,38 @@ public:
                                          const std::function<void(drawing::DrawTarget&, const drawing::RectF&)>& draw,
                                          std::span<const drawing::RectF> farther = {});
 
+// Whether `e` stands in a column of its corner above `other`: both shown plain readouts anchored in
+// the same side corner of the top or bottom edge at the same distance from the side, `other`
+// nearer the edge. A look's readout may stand taller than the column's step: `e` then steps along
+// the column clear of it, at any file size.
+[[nodiscard]] bool stacks_in_column(const layout::OverlayElement& other, const drawing::RectF& other_rect,
+                                    const layout::OverlayElement& e, const drawing::RectF& rect);
+
+// Whether `a` and `b` are plain readouts of one column: anchored in the same side corner of the top
+// or bottom edge at the same distance from the side.
+[[nodiscard]] bool shares_column(const layout::OverlayElement& a, const layout::OverlayElement& b);
+
+// An element shown on the frame as a column's neighbour sees it: laid out at `rect`, drawing `boxes`;
+// `still` where it is GPU-drawn and stands where it is laid out.
+struct ColumnPlaced {
+    const layout::OverlayElement* element = nullptr;
+    drawing::RectF rect;
+    std::vector<drawing::RectF> boxes;
+    bool still = false;
+};
+
+// Where the readouts of `e`'s column nearer the edge stand once each has stepped clear of those
+// below it, by the least whole-pixel step at which it clears them by the column's gap; none where
+// `e` itself stays where it is laid out. `own` is `e`'s box there as its neighbours see it
+// (row_neighbour_box), `column` the other members of its column that are drawn in 2-D
+// (shares_column), and `rest` gives every other element shown, asked for only where `e` steps.
+// The column steps as one: where any member's step would leave the room or take it onto what
+// stands outside the column (another column as far as that one steps), the whole column stands
+// as laid out, a column too tall for the frame too.
+[[nodiscard]] std::optional<std::vector<drawing::RectF>> stacked_nearer(
+    const drawing::DrawTarget& frame, const layout::OverlayElement& e, const drawing::RectF& own,
+    std::span<const ColumnPlaced> column, const std::function<std::vector<ColumnPlaced>()>& rest);
+
 // What an animation is seen as where it stands, by the preview and the file alike: its whole box,
 // whatever its players draw inside it.
 void animation_box(drawing::DrawTarget& probe, const drawing::RectF& at);

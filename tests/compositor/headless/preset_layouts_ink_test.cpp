@@ -39,8 +39,10 @@ constexpr ls::Shape kFrames[] = {ls::kLandscape, ls::kPortrait, ls::kSquare, {96
 constexpr const char* kFrameNames[] = {"landscape", "portrait", "square", "small", "portrait_720p", "square_720p"};
 
 // Readouts still on each other in a look a user switches to, by preset and look, at one shape or
-// more: the presets' readout columns stand 0.05 or 0.06 of the frame apart, and these looks'
-// readouts stand taller than that.
+// more: a readout column steps apart only where it has the room, and these stand as laid out. The
+// Full Dashboard's elevation would step down onto the clock under it; on a frame of race broadcast
+// cards both its columns together stand taller than the frame; Normalized Power and Time in Zones
+// stand in no column of plain readouts.
 struct OpenLook {
     const char* preset;
     const char* look;
@@ -49,26 +51,15 @@ struct OpenLook {
 // clang-format off
 const OpenLook kOpenLooks[] = {
     {"Full Dashboard", "gradient_ring", {{"Elevation", "Grade"}}},
-    {"Full Dashboard", "segmented_led", {{"Cadence", "Power"}, {"Elevation", "Grade"}, {"Heart Rate", "Power"}}},
-    {"Full Dashboard", "cyberpunk", {{"Cadence", "Power"}, {"Elevation", "Grade"}, {"Heart Rate", "Power"}}},
-    {"Full Dashboard", "editorial", {{"Cadence", "Power"}, {"Elevation", "Grade"}, {"Heart Rate", "Power"}}},
+    {"Full Dashboard", "segmented_led", {{"Elevation", "Grade"}}},
+    {"Full Dashboard", "cyberpunk", {{"Elevation", "Grade"}}},
+    {"Full Dashboard", "editorial", {{"Elevation", "Grade"}}},
     {"Full Dashboard", "race_broadcast", {{"Cadence", "Heart Rate"}, {"Cadence", "Power"}, {"Clock", "Elevation"},
                                           {"Clock", "Grade"}, {"Elevation", "Grade"}, {"Heart Rate", "Power"}}},
-    {"Segment Focused", "segmented_led", {{"Heart Rate", "Power"}}},
-    {"Segment Focused", "cyberpunk", {{"Heart Rate", "Power"}}},
-    {"Segment Focused", "editorial", {{"Heart Rate", "Power"}}},
-    {"Segment Focused", "race_broadcast", {{"Heart Rate", "Power"}}},
     {"Power Training", "cyberpunk", {{"Cadence", "Normalized Power"}}},
     {"Power Training", "race_broadcast", {{"Cadence", "Heart Rate"}, {"Cadence", "Normalized Power"},
                                           {"Heart Rate", "Normalized Power"}, {"Power", "Time in Zones"}}},
-    {"Speed & Elevation", "segmented_led", {{"Elevation", "Grade"}, {"Heart Rate", "Power"}}},
-    {"Speed & Elevation", "cyberpunk", {{"Elevation", "Grade"}, {"Heart Rate", "Power"}}},
-    {"Speed & Elevation", "editorial", {{"Elevation", "Grade"}, {"Heart Rate", "Power"}}},
     {"Speed & Elevation", "race_broadcast", {{"Elevation", "Grade"}, {"Heart Rate", "Power"}}},
-    {"Drone Telemetry", "segmented_led", {{"Flight Altitude", "Vertical Speed"}}},
-    {"Drone Telemetry", "cyberpunk", {{"Flight Altitude", "Vertical Speed"}}},
-    {"Drone Telemetry", "editorial", {{"Flight Altitude", "Vertical Speed"}}},
-    {"Drone Telemetry", "race_broadcast", {{"Flight Altitude", "Vertical Speed"}}},
 };
 // clang-format on
 

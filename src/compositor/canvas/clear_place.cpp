@@ -11,8 +11,6 @@ namespace {
 
 using drawing::RectF;
 
-// A frame of the usual size: the layout's fractions, and so the places found, hold at any size.
-constexpr float kCanvasWidth = 1920.0f, kCanvasHeight = 1080.0f;
 constexpr float kStep = 0.025f;  // of the frame, between the places tried
 constexpr float kGap = 6.0f;     // px kept between what two elements draw
 
@@ -40,10 +38,23 @@ layout::NormalizedPosition shifted(const layout::OverlayElement& e, float dx, fl
     return {e.position.x + (right ? -dx : dx) / frame.w, e.position.y + (bottom ? -dy : dy) / frame.h};
 }
 
+// The canvas on which the frame is the file's own, in its pixels (1080 lines while the file is
+// unknown): a widget sizes some of its marks in pixels, so what it draws is measured where the
+// project is drawn.
+drawing::SizeF project_canvas(const OverlayCanvas& canvas) {
+    const RectF unit = canvas.layout_rect(1920.0f, 1080.0f);
+    const float lines = std::fmin(unit.w, unit.h);
+    float wanted = 1080.0f;
+    if (const auto& file = canvas.file_frame; file && file->w > 0.0f && file->h > 0.0f) wanted = std::fmin(file->w, file->h);
+    const float scale = lines > 0.0f ? wanted / lines : 1.0f;
+    return {1920.0f * scale, 1080.0f * scale};
+}
+
 }  // namespace
 
 layout::NormalizedPosition OverlayCanvas::clear_place(const layout::OverlayElement& element) const {
-    const RectF frame = layout_rect(kCanvasWidth, kCanvasHeight);
+    const auto [width, height] = project_canvas(*this);
+    const RectF frame = layout_rect(width, height);
     if (!(frame.w > 0.0f) || !(frame.h > 0.0f)) return element.position;
     std::vector<RectF> taken;
     for (const auto& e : layout.elements) {
@@ -52,9 +63,9 @@ layout::NormalizedPosition OverlayCanvas::clear_place(const layout::OverlayEleme
              e.overlay_type == layout::OverlayType::SegmentResult) &&
             !has_segments)
             continue;
-        taken.push_back(drawn_rect(e, kCanvasWidth, kCanvasHeight));
+        taken.push_back(drawn_rect(e, width, height));
     }
-    const RectF own = drawn_rect(element, kCanvasWidth, kCanvasHeight);
+    const RectF own = drawn_rect(element, width, height);
     const auto free_at = [&](const RectF& r) {
         return inside(r, frame) && std::none_of(taken.begin(), taken.end(), [&](const RectF& t) { return meets(r, t); });
     };
@@ -80,7 +91,7 @@ layout::NormalizedPosition OverlayCanvas::clear_place(const layout::OverlayEleme
     layout::OverlayElement placed = element;
     for (std::size_t k = 0; k < places.size() && k < 24; ++k) {
         placed.position = shifted(element, places[k].dx, places[k].dy, frame);
-        if (free_at(drawn_rect(placed, kCanvasWidth, kCanvasHeight))) return placed.position;
+        if (free_at(drawn_rect(placed, width, height))) return placed.position;
     }
     return element.position;
 }

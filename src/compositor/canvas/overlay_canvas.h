@@ -370,8 +370,8 @@ public:
     // its texts is raised to stay legible nor its box grown for them, within the frame.
     [[nodiscard]] layout::NormalizedSize legible_size(const layout::OverlayElement& element) const;
     // A place for an element about to join the layout where what it draws meets nothing the others
-    // draw: the free place nearest its own, for a centred anchor. Its own place when the frame has
-    // no room left for it.
+    // draw, measured where the frame is the file's: the free place nearest its own, for a centred
+    // anchor. Its own place when the frame has no room left for it.
     [[nodiscard]] layout::NormalizedPosition clear_place(const layout::OverlayElement& element) const;
     [[nodiscard]] float video_aspect_or_default() const { return video_aspect.value_or(kDefaultVideoAspect); }
     // The render of a lottie element.

@@ -143,6 +143,28 @@ struct VoxelLuxeFlameTest : ::testing::Test {
     void TearDown() override { unsetenv("KELVO_ASSETS_DIR"); }
 };
 
+// The flame widget in `unit` at `shape`, and where its unit label's face lies: the label drawn once
+// more in pure green with the flame on, as it lays the label out, but at a peak no ride reaches:
+// unlit. The face is empty when either picture could not be drawn.
+std::pair<Result<ls::Picture>, std::vector<std::uint8_t>> flame_and_label(const ls::Widget& w, style::SpeedUnit unit,
+                                                                          ls::Shape shape) {
+    auto drawn = w;
+    drawn.element.style.speed_unit = unit;
+    auto marked = drawn;
+    marked.element.style.voxel_luxe_label_color = "#00FF00";
+    marked.element.style.voxel_luxe_flame_peak_value = std::numeric_limits<std::uint32_t>::max();
+    auto picture = ls::render_widget(drawn, shape);
+    const auto mask = ls::render_widget(marked, shape);
+    std::vector<std::uint8_t> face;
+    if (!picture || !mask) return {std::move(picture), face};
+    face.resize(std::size_t(picture->width) * picture->height);
+    for (std::size_t i = 0; i < face.size(); ++i) {
+        const auto* c = &mask->rgba[i * 4];
+        face[i] = c[3] >= 128 && c[1] >= 120 && c[1] >= c[0] + 60 && c[1] >= c[2] + 60;
+    }
+    return {std::move(picture), face};
+}
+
 TEST_F(VoxelLuxeFlameTest, TheOutlineRunsUnbrokenAlongTheTonguesAtEveryShape) {
     for (const auto& w : ls::gpu_widgets()) {
         if (std::string_view(w.name) != "voxel_luxe_speed_flame") continue;
@@ -173,19 +195,8 @@ TEST_F(VoxelLuxeFlameTest, TheUnitLabelReadsOnItsCasingInTheFlame) {
         if (std::string_view(w.name) != "voxel_luxe_speed_flame") continue;
         for (const auto unit : {style::SpeedUnit::Mph, style::SpeedUnit::Kmh})
             for (const auto shape : ls::kShapes) {
-                auto drawn = w;
-                drawn.element.style.speed_unit = unit;
-                auto marked = drawn;
-                marked.element.style.voxel_luxe_label_color = "#00FF00";
-                // The flame on, as it lays the label out, but at a peak no ride reaches: unlit.
-                marked.element.style.voxel_luxe_flame_peak_value = std::numeric_limits<std::uint32_t>::max();
-                const auto picture = ls::render_widget(drawn, shape), mask = ls::render_widget(marked, shape);
-                ASSERT_TRUE(picture && mask);
-                std::vector<std::uint8_t> face(std::size_t(picture->width) * picture->height);
-                for (std::size_t i = 0; i < face.size(); ++i) {
-                    const auto* c = &mask->rgba[i * 4];
-                    face[i] = c[3] >= 128 && c[1] >= 120 && c[1] >= c[0] + 60 && c[1] >= c[2] + 60;
-                }
+                const auto [picture, face] = flame_and_label(w, unit, shape);
+                ASSERT_TRUE(picture && !face.empty());
                 for (const auto b : ls::kBackdrops) {
                     const auto where = fmt::format("{} at {}x{} over {}", unit == style::SpeedUnit::Mph ? "MPH" : "KMH",
                                                    shape.width, shape.height, ls::kBackdropNames[std::size_t(b)]);
@@ -280,19 +291,9 @@ TEST_F(VoxelLuxeFlameTest, TheUnitLabelsMReadsAsAnM) {
         if (std::string_view(w.name) != "voxel_luxe_speed_flame") continue;
         for (const auto unit : {style::SpeedUnit::Mph, style::SpeedUnit::Kmh})
             for (const auto shape : ls::kShapes) {
-                auto drawn = w;
-                drawn.element.style.speed_unit = unit;
-                auto marked = drawn;
-                marked.element.style.voxel_luxe_label_color = "#00FF00";
-                marked.element.style.voxel_luxe_flame_peak_value = std::numeric_limits<std::uint32_t>::max();
-                const auto picture = ls::render_widget(drawn, shape), mask = ls::render_widget(marked, shape);
-                ASSERT_TRUE(picture && mask);
+                const auto [picture, face] = flame_and_label(w, unit, shape);
+                ASSERT_TRUE(picture && !face.empty());
                 const int W = picture->width, H = picture->height;
-                std::vector<std::uint8_t> face(std::size_t(W) * H);
-                for (std::size_t i = 0; i < face.size(); ++i) {
-                    const auto* c = &mask->rgba[i * 4];
-                    face[i] = c[3] >= 128 && c[1] >= 120 && c[1] >= c[0] + 60 && c[1] >= c[2] + 60;
-                }
                 const auto letters = letters_of(face, W, H);
                 const auto name = unit == style::SpeedUnit::Mph ? "MPH" : "KMH";
                 ASSERT_EQ(letters.size(), 3u) << name << " at " << shape.width << "x" << shape.height;

@@ -247,55 +247,60 @@ std::optional<TextLayout> layout_text(const TextRun& run) {
     return place(run, *shaped);
 }
 
-float cap_height_em(const Font& font) {
-    const auto chain = chain_for(font);
-    if (!chain || chain->faces.empty() || !chain->faces.front()->hb) return 0.7f;
-    const Face& face = *chain->faces.front();
-    // Asked for every run a frame; a face's metrics never change, so each thread keeps the last few.
+namespace {
+
+// A face's metrics never change and are asked for every run a frame: each thread keeps the last few.
+class FaceMemo {
+public:
+    template <class Measure>
+    float get(const Face& face, Measure measure) {
+        for (const Known& k : known_)
+            if (k.face == &face) return k.em;
+        const float em = measure(face);
+        known_[next_] = {&face, em};
+        next_ = (next_ + 1) % known_.size();
+        return em;
+    }
+
+private:
     struct Known {
         const Face* face = nullptr;
         float em = 0.0f;
     };
-    constexpr std::size_t k_known = 8;
-    thread_local std::array<Known, k_known> known;
-    thread_local std::size_t next = 0;
-    for (const Known& k : known)
-        if (k.face == &face) return k.em;
-    hb_position_t cap = 0;
-    hb_ot_metrics_get_position_with_fallback(face.hb, HB_OT_METRICS_TAG_CAP_HEIGHT, &cap);
-    const float measured = face.upem > 0.0f ? float(cap) / face.upem : 0.0f;
-    const float em = measured > 0.05f && measured < 2.0f ? measured : 0.7f;
-    known[next] = {&face, em};
-    next = (next + 1) % k_known;
-    return em;
+    std::array<Known, 8> known_{};
+    std::size_t next_ = 0;
+};
+
+}  // namespace
+
+float cap_height_em(const Font& font) {
+    const auto chain = chain_for(font);
+    if (!chain || chain->faces.empty() || !chain->faces.front()->hb) return 0.7f;
+    thread_local FaceMemo memo;
+    return memo.get(*chain->faces.front(), [](const Face& face) {
+        hb_position_t cap = 0;
+        hb_ot_metrics_get_position_with_fallback(face.hb, HB_OT_METRICS_TAG_CAP_HEIGHT, &cap);
+        const float measured = face.upem > 0.0f ? float(cap) / face.upem : 0.0f;
+        return measured > 0.05f && measured < 2.0f ? measured : 0.7f;
+    });
 }
 
 float stem_em(const Font& font) {
     constexpr float kFallback = 0.08f;
     const auto chain = chain_for(font);
     if (!chain || chain->faces.empty() || !chain->faces.front()->hb) return kFallback;
-    const Face& face = *chain->faces.front();
-    struct Known {
-        const Face* face = nullptr;
+    thread_local FaceMemo memo;
+    return memo.get(*chain->faces.front(), [](const Face& face) {
         float em = 0.0f;
-    };
-    constexpr std::size_t k_known = 8;
-    thread_local std::array<Known, k_known> known;
-    thread_local std::size_t next = 0;
-    for (const Known& k : known)
-        if (k.face == &face) return k.em;
-    float em = 0.0f;
-    for (const hb_codepoint_t c : {hb_codepoint_t{'l'}, hb_codepoint_t{'I'}}) {
-        hb_codepoint_t glyph = 0;
-        hb_glyph_extents_t e{};
-        if (!hb_font_get_nominal_glyph(face.hb, c, &glyph) || !hb_font_get_glyph_extents(face.hb, glyph, &e)) continue;
-        const float w = face.upem > 0.0f ? float(std::abs(e.width)) / face.upem : 0.0f;
-        if (w > 0.005f && w < 0.5f) em = em > 0.0f ? std::fmin(em, w) : w;
-    }
-    if (!(em > 0.0f)) em = kFallback;
-    known[next] = {&face, em};
-    next = (next + 1) % k_known;
-    return em;
+        for (const hb_codepoint_t c : {hb_codepoint_t{'l'}, hb_codepoint_t{'I'}}) {
+            hb_codepoint_t glyph = 0;
+            hb_glyph_extents_t e{};
+            if (!hb_font_get_nominal_glyph(face.hb, c, &glyph) || !hb_font_get_glyph_extents(face.hb, glyph, &e)) continue;
+            const float w = face.upem > 0.0f ? float(std::abs(e.width)) / face.upem : 0.0f;
+            if (w > 0.005f && w < 0.5f) em = em > 0.0f ? std::fmin(em, w) : w;
+        }
+        return em > 0.0f ? em : kFallback;
+    });
 }
 
 namespace {

@@ -247,5 +247,43 @@ TEST_F(EditorFlow, PlayScrubEditSaveCloseAndReopenFromTheRecentList) {
     EXPECT_EQ(window_title(s), "Loop Ride \u2014 loop.mp4 \u2014 Corvanta");
 }
 
+// A new project's clip and ride are work a save keeps: opening another project first asks, and
+// Cancel keeps them.
+TEST_F(EditorFlow, OpeningAProjectOverANewClipAndRideAsksFirst) {
+    const fs::path other = test_home() / "Other Ride.cvproj";
+    {
+        JourneyDriver first(application());
+        open_clip_and_ride(first, make_clip("other.mp4", 1), make_gpx("other.gpx", 30));
+        fs::remove(other);
+        zenity.answer_save(other);
+        ASSERT_TRUE(click_menu(first, "File", "Save As..."));
+        ASSERT_TRUE(run_until(first, [](const AppState& s) { return !s.lifecycle.has_unsaved_changes; }));
+    }
+    JourneyDriver d(application());
+    const fs::path clip = make_clip("unsaved_new.mp4", 1);
+    open_clip_and_ride(d, clip, make_gpx("unsaved_new.gpx", 30));
+    EXPECT_TRUE(d.state().lifecycle.has_unsaved_changes);
+
+    zenity.answer_project(other);
+    ASSERT_TRUE(click_menu(d, "File", "Open Project..."));
+    (void)run_until(d, [](const AppState& s) { return s.lifecycle.show_unsaved_dialog || s.document.timeline.clips.empty() ||
+                                                      s.document.timeline.clips[0].path.filename() == "other.mp4"; });
+    EXPECT_TRUE(d.state().lifecycle.show_unsaved_dialog) << "the new clip and ride were left without a question";
+    ASSERT_TRUE(d.click("unsaved.cancel"));
+    ASSERT_EQ(d.state().document.timeline.clips.size(), 1u);
+    EXPECT_EQ(d.state().document.timeline.clips[0].path, clip);
+    EXPECT_EQ(d.state().document.track_manager.entries.size(), 1u);
+
+    // Don't Save lets the work go and opens the picked project.
+    ASSERT_TRUE(click_menu(d, "File", "Open Project..."));
+    ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.lifecycle.show_unsaved_dialog; }));
+    ASSERT_TRUE(d.click("unsaved.dont_save"));
+    ASSERT_TRUE(run_until(d, [](const AppState& s) {
+        return s.document.timeline.clips.size() == 1 && s.document.timeline.clips[0].path.filename() == "other.mp4";
+    }));
+    EXPECT_FALSE(d.state().lifecycle.has_unsaved_changes);
+}
+
 }  // namespace
 }  // namespace corvanta::app
+

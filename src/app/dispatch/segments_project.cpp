@@ -18,9 +18,10 @@ ArmResult on_save_project_as(AppState& state, ProjectMessage::SaveProjectAs&&) {
     return ArmResult::returns(app::project_io::save_project_as_dialog(state));
 }
 
+// Unsaved work is asked about first, as an open from the recent list asks.
 ArmResult on_project_file_selected(ProjectLifecycleState& lifecycle, ProjectMessage::ProjectFileSelected&& m) {
     if (!m.path) return ArmResult::ending();
-    return ArmResult::returns(handlers::project::load::load_project_from_path(lifecycle, std::move(*m.path)));
+    return ArmResult::returns(handlers::project::load::project_file_selected(lifecycle, std::move(m.path)));
 }
 
 // Whole state: imports the demo clip and ride and opens the editor.

@@ -266,8 +266,10 @@ TEST_F(EditorFlow, OpeningAProjectOverANewClipAndRideAsksFirst) {
 
     zenity.answer_project(other);
     ASSERT_TRUE(click_menu(d, "File", "Open Project..."));
-    (void)run_until(d, [](const AppState& s) { return s.lifecycle.show_unsaved_dialog || s.document.timeline.clips.empty() ||
-                                                      s.document.timeline.clips[0].path.filename() == "other.mp4"; });
+    (void)run_until(d, [](const AppState& s) {
+        return s.lifecycle.show_unsaved_dialog || s.document.timeline.clips.empty() ||
+               s.document.timeline.clips[0].path.filename() == "other.mp4";
+    });
     EXPECT_TRUE(d.state().lifecycle.show_unsaved_dialog) << "the new clip and ride were left without a question";
     ASSERT_TRUE(d.click("unsaved.cancel"));
     ASSERT_EQ(d.state().document.timeline.clips.size(), 1u);
@@ -286,4 +288,3 @@ TEST_F(EditorFlow, OpeningAProjectOverANewClipAndRideAsksFirst) {
 
 }  // namespace
 }  // namespace corvanta::app
-

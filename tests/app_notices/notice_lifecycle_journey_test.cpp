@@ -45,7 +45,8 @@ struct NoticeLifecycle : ::testing::Test {
         zenity.answer_project(file);
         ASSERT_TRUE(click_menu(d, "File", "Open Project..."));
         // Work left unsaved is let go when the open asks about it.
-        ASSERT_TRUE(run_until(d, [&](const AppState& s) { return s.lifecycle.show_unsaved_dialog || s.lifecycle.project_path == file; }));
+        ASSERT_TRUE(
+            run_until(d, [&](const AppState& s) { return s.lifecycle.show_unsaved_dialog || s.lifecycle.project_path == file; }));
         if (d.state().lifecycle.show_unsaved_dialog) {
             ASSERT_TRUE(d.click("unsaved.dont_save"));
         }

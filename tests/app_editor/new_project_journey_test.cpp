@@ -1,5 +1,5 @@
-// Leaving a project with unsaved work through the views: File > New Project or Ctrl+N, answered
-// Don't Save, or File > Open Project.... What is saved next holds nothing of the project left
+// Leaving a project with unsaved work through the views: File > New Project, Ctrl+N or File >
+// Open Project..., answered Don't Save. What is saved next holds nothing of the project left
 // behind: it is the file a freshly started editor saves after the same steps.
 #include <fstream>
 #include <gtest/gtest.h>
@@ -88,11 +88,16 @@ protected:
             d, [&](const AppState& s) { return s.lifecycle.project_path == file && !s.lifecycle.has_unsaved_changes; }));
     }
 
-    // File > Open Project... answered with `file`, until `opened` holds.
+    // File > Open Project... answered with `file` (and Don't Save when it asks about unsaved
+    // work), until `opened` holds.
     template <class Opened>
     void open_project(Driver& d, const fs::path& file, Opened opened) {
         zenity.answer_project(file);
         ASSERT_TRUE(click_menu(d, "File", "Open Project..."));
+        ASSERT_TRUE(run_until(d, [&](const AppState& s) { return s.lifecycle.show_unsaved_dialog || opened(s); }));
+        if (d.state().lifecycle.show_unsaved_dialog) {
+            ASSERT_TRUE(d.click("unsaved.dont_save"));
+        }
         ASSERT_TRUE(run_until(d, opened));
     }
     void open_project(Driver& d, const fs::path& file) {
@@ -189,7 +194,7 @@ TEST_F(NewProjectJourney, WhatIsSavedNextHoldsNothingOfTheProjectLeft) {
              dont_save(d);
          },
          [&](Driver& d) { open_video(d, clip); }},
-        // The opened project replaces the unsaved one without a question.
+        // The open asks about the unsaved project first; Don't Save lets it go.
         {"File > Open Project...", [](Driver&) {}, [&](Driver& d) { open_project(d, plain); }},
     };
     int n = 0;

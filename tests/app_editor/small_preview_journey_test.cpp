@@ -9,6 +9,7 @@
 #include "compositor/drawing/legible_frame.h"
 #include "core/text_probe.h"
 #include "editor_gestures.h"
+#include "gpu_layer_picture.h"
 #include "journey_steps.h"
 #include "preview_pictures.h"
 
@@ -251,6 +252,136 @@ INSTANTIATE_TEST_SUITE_P(
                       WindowCase{"portrait_in_1920_metric", "9:16 Portrait", "Medium (1080p)", {1080, 1920}, {1920, 1080}, true},
                       WindowCase{"landscape_in_1280", "16:9 Landscape", "Medium (1080p)", {1920, 1080}, {1280, 720}},
                       WindowCase{"landscape_720p_in_1280", "16:9 Landscape", "Low (720p)", {1280, 720}, {1280, 720}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The picture averaged down to w x h: each pixel the mean of what its footprint covers.
+Picture averaged_down(const Picture& p, int w, int h) {
+    Picture out;
+    out.w = w, out.h = h;
+    out.rgb.assign(std::size_t(w) * h * 3, 0);
+    const double kx = double(p.w) / w, ky = double(p.h) / h;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const double x0 = x * kx, x1 = x0 + kx, y0 = y * ky, y1 = y0 + ky;
+            double sum[3] = {0, 0, 0}, total = 0;
+            for (int sy = int(y0); sy < std::min(p.h, int(std::ceil(y1))); ++sy)
+                for (int sx = int(x0); sx < std::min(p.w, int(std::ceil(x1))); ++sx) {
+                    const double a = (std::min(x1, sx + 1.0) - std::max(x0, double(sx))) *
+                                     (std::min(y1, sy + 1.0) - std::max(y0, double(sy)));
+                    for (int c = 0; c < 3; ++c) sum[c] += a * p.at(sx, sy)[c];
+                    total += a;
+                }
+            for (int c = 0; c < 3; ++c)
+                out.rgb[(std::size_t(y) * w + x) * 3 + c] = std::uint8_t(std::lround(total > 0 ? sum[c] / total : 0));
+        }
+    return out;
+}
+
+// Leaves every text out, so that what lies behind the letters shows.
+struct HiddenTexts final : text_probe::Probe {
+    HiddenTexts() { hide = true; }
+    void drawn(text_probe::DrawnText) override {}
+};
+
+struct GpuCase {
+    const char* name;
+    const char* look;        // picked for the heart rate in its inspector
+    const char* aspect;      // picked in the header
+    const char* resolution;  // the file the dialog opens with
+    std::pair<int, int> file_size;
+    ui::Size window;
+    bool metric = false;
+};
+
+class SmallPreviewGpuLetters : public ExportJourney<GpuCase> {
+protected:
+    void SetUp() override {
+        ExportJourney<GpuCase>::SetUp();
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+        setenv("KELVO_ASSETS_DIR", corvanta::testing::kelvo_asset_root(), 1);
+    }
+    void TearDown() override {
+        unsetenv("KELVO_ASSETS_DIR");
+        ExportJourney<GpuCase>::TearDown();
+    }
+};
+
+// A look drawn on the GPU shows, in a small preview, the file's picture averaged down: drawn at the
+// preview's own size its small letters lost their counters to the smoothing, the apex heart
+// rate's "BPM" reading "6PM" in a 16:9 project of a 4K file in a full-HD window.
+TEST_P(SmallPreviewGpuLetters, AreTheFilesAveragedDown) {
+    const GpuCase& c = GetParam();
+    const fs::path clip = grey_clip("small_preview_640x360_30.mp4", kSeconds);
+    ASSERT_FALSE(clip.empty());
+    JourneyDriver d(
+        journey_editor(opener, export_start(kSeconds, test_home() / fmt::format("small_gpu_{}", c.name), {}, c.resolution)),
+        c.window);
+    ASSERT_NO_FATAL_FAILURE(open_clip_and_ride(
+        d, zenity, clip, moving_ride(fmt::format("small_gpu_{}.gpx", c.name), telemetry::SportType::Cycling)));
+    ASSERT_TRUE(choose(d, "header.aspect", c.aspect));
+    const compositor::layout::OverlayElement* hr = nullptr;
+    for (const auto& e : d.state().document.overlay.layout.elements)
+        if (e.visible && e.overlay_type == compositor::layout::OverlayType::HeartRate) hr = &e;
+    ASSERT_TRUE(hr) << "the layout shows no heart rate";
+    const auto id = hr->id;
+    const std::string row = "overlay_row." + id.to_string();
+    ASSERT_TRUE(d.click("rail_Overlays"));
+    ASSERT_TRUE(scroll_into_view(d, row));
+    ASSERT_TRUE(d.click(row));
+    ASSERT_TRUE(scroll_into_view(d, c.look) && d.click(c.look)) << c.look;
+    if (c.metric) {
+        ASSERT_TRUE(click_menu(d, "View", "Toggle Units (Metric/Imperial)"));
+        ASSERT_EQ(d.state().document.overlay.unit_system, 0) << "not metric";
+    }
+    set_playhead(d, 1.5);
+    d.pump();
+
+    const auto area = placed(d, "preview.animations");
+    ASSERT_TRUE(area);
+    const auto kept = d.state().overlay_canvas.layout_rect(area->width, area->height);
+    const int w = int(std::lround(kept.w)), h = int(std::lround(kept.h));
+    const auto [file_w, file_h] = c.file_size;
+    ASSERT_LT(h, file_h) << "the preview is not drawn smaller than the file";
+    const auto small = preview_picture(d, w, h, true, GpuLayerDraw(gpu_layer_at_size));
+    const auto whole = preview_picture(d, file_w, file_h, true, GpuLayerDraw(gpu_layer_at_size));
+    std::optional<Picture> bare;  // the small preview with no text drawn
+    {
+        HiddenTexts hidden;
+        const text_probe::Scope scope(hidden);
+        bare = preview_picture(d, w, h, true, GpuLayerDraw(gpu_layer_at_size));
+    }
+    ASSERT_TRUE(small && whole && bare);
+    const Picture file = averaged_down(*whole, w, h);
+    review(fmt::format("small_gpu_{}.png", c.name), *small, file);
+
+    const auto* e = element_of(d.state(), id);
+    ASSERT_TRUE(e);
+    const auto r = e->pixel_rect(float(w), float(h), std::nullopt, std::nullopt);
+    const Region box{std::max(0, int(r.x) - 4), std::max(0, int(r.y) - 4), std::min(w, int(r.x + r.w) + 4),
+                     std::min(h, int(r.y + r.h) + 4)};
+    ASSERT_GT(drawn(*small, box), 100) << "the look draws nothing to compare";
+    // Every pixel its texts draw (where the picture differs from the one drawn without them) as
+    // the file's picture averaged down shows it, within what the smoothing of either leaves.
+    const auto level = [](const Picture& p, int x, int y) { return (p.at(x, y)[0] + p.at(x, y)[1] + p.at(x, y)[2]) / 3.0; };
+    int letters = 0, off = 0;
+    for (int y = box.y0; y < box.y1; ++y)
+        for (int x = box.x0; x < box.x1; ++x) {
+            if (std::abs(level(*small, x, y) - level(*bare, x, y)) < 8) continue;
+            ++letters;
+            off += std::abs(level(*small, x, y) - level(file, x, y)) > 48;
+        }
+    EXPECT_GT(letters, 50) << "the heart rate's texts draw nothing to compare";
+    EXPECT_LE(off, 3) << off << " of the " << letters << " pixels the heart rate's texts draw in the " << w << "x" << h
+                      << " preview stand more than 48 grey levels off the " << file_w << "x" << file_h
+                      << " file's picture averaged down";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, SmallPreviewGpuLetters,
+    ::testing::Values(GpuCase{"apex_landscape_4k_in_1920", "Apex", "16:9 Landscape", "Ultra (4K)", {3840, 2160}, {1920, 1080}},
+                      GpuCase{"apex_portrait_in_1920", "Apex", "9:16 Portrait", "Medium (1080p)", {1080, 1920}, {1920, 1080}},
+                      GpuCase{"apex_portrait_in_1920_metric", "Apex", "9:16 Portrait", "Medium (1080p)", {1080, 1920}, {1920, 1080}, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

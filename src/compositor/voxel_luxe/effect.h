@@ -89,6 +89,11 @@ struct VoxelLuxeEffect {
     std::optional<kelvo::text::LiquidTextBloom> bloom;
     std::optional<kelvo::text::TaaResolve> temporal_resolve;
     std::optional<FxaaPass> fxaa;
+    // A dedicated renderer's picture drawn at its file's size where the picture shows the file
+    // smaller, and the pass that averages it down into `render`.
+    std::optional<EffectTarget> fine;
+    Size2 fine_size;
+    std::optional<AreaDownsamplePass> downsample;
     std::shared_ptr<VoxelLuxeScene> glb;  // the GLB scene; without it the procedural readout draws
     // The wind, stars and fire behind the digits, and the engine that draws them.
     std::unique_ptr<VoxelLuxeAmbient> ambient;

@@ -97,6 +97,36 @@ void FxaaPass::encode(const gpu::Texture& input, const gpu::Framebuffer& output,
     glDrawArrays(GL_TRIANGLES, 0, 3);
 }
 
+Result<AreaDownsamplePass> AreaDownsamplePass::create() {
+    auto program = gpu::Program::graphics("kelvo::voxel_luxe::area_downsample_shader", fxaa_vertex_source(),
+                                          area_downsample_fragment_source());
+    if (!program) return tl::unexpected(program.error());
+    auto vao = gpu::VertexArray::create("kelvo::voxel_luxe::area_downsample_pipeline");
+    if (!vao) return tl::unexpected(vao.error());
+    AreaDownsamplePass p;
+    p.program_ = std::move(*program);
+    p.vao_ = std::move(*vao);
+    return p;
+}
+
+void AreaDownsamplePass::encode(const gpu::Texture& input, const gpu::Framebuffer& output, std::uint32_t width,
+                                std::uint32_t height) const {
+    GlStateScope keep;
+    output.bind();
+    glViewport(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    program_.use();
+    glProgramUniform2f(program_.id(), 0, static_cast<float>(width), static_cast<float>(height));
+    glBindTextureUnit(0, input.id());
+    glBindSampler(0, 0);
+    vao_.bind();
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+}
+
 namespace {
 
 // The blit's sources with the stage chosen: 0 all layers in one pass, 1 the picture-independent

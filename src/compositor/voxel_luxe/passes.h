@@ -78,6 +78,20 @@ private:
     gpu::VertexArray vao_;
 };
 
+// Draws a larger picture averaged down over all of `output`, each pixel the mean of what its
+// footprint covers; GL state is left as found. At most kMostRatio times larger on either side.
+class AreaDownsamplePass {
+public:
+    static constexpr std::uint32_t kMostRatio = 9;
+
+    [[nodiscard]] static Result<AreaDownsamplePass> create();
+    void encode(const gpu::Texture& input, const gpu::Framebuffer& output, std::uint32_t width, std::uint32_t height) const;
+
+private:
+    gpu::Program program_;
+    gpu::VertexArray vao_;
+};
+
 // The layers of the blit that do not depend on the picture under the overlay, for one image.
 struct BlitLayers {
     // The soft layers (glow, shadow, reflection) at half the rectangle's size, the sharp ones

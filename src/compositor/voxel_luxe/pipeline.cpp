@@ -180,17 +180,50 @@ float file_pixel_share(const PrepareRequest& r) {
     return h > 0.0f && r.file_pixel > 0.0f ? r.file_pixel / h : 0.0f;
 }
 
+// The size the file's own picture draws the content at, where the picture shows the file smaller
+// than its size and that is larger than `size`; none elsewhere.
+std::optional<Size2> file_sized(const PrepareRequest& r, Size2 size) {
+    const float scale = r.file_pixel;
+    if (!(scale > 0.0f) || !(scale < 0.99f) || size.width == 0 || size.height == 0) return std::nullopt;
+    const auto at_file = [&](std::uint32_t v) { return static_cast<std::uint32_t>(std::lround(static_cast<float>(v) / scale)); };
+    Size2 f = target_size(at_file(r.content_size.width), at_file(r.content_size.height), false);
+    f.width = std::min(f.width, size.width * AreaDownsamplePass::kMostRatio);
+    f.height = std::min(f.height, size.height * AreaDownsamplePass::kMostRatio);
+    if (f.width <= size.width && f.height <= size.height) return std::nullopt;
+    return Size2{std::max(f.width, size.width), std::max(f.height, size.height)};
+}
+
 }  // namespace
 
+// A picture that shows the file smaller than its size draws a dedicated renderer's look as the
+// file does, at the file's own size, and averages it down: drawn at the picture's size its small
+// letters lost their counters to the smoothing (the heart rate's "BPM" read "6PM").
 bool VoxelLuxePipeline::render_dedicated(VoxelLuxeEffect& e, const PrepareRequest& r, bool& good) {
-    const float w = static_cast<float>(e.size.width), h = static_cast<float>(e.size.height);
+    const auto fine_size = file_sized(r, e.size);
+    if (!fine_size) e.fine.reset();
+    if (fine_size && (!e.fine || e.fine_size != *fine_size)) {
+        GlStateScope keep;
+        e.fine.reset();
+        auto tex = gpu::Texture::create_2d(fine_size->width, fine_size->height, gpu::TextureFormat::Rgba16F,
+                                           "kelvo::voxel_luxe::file_sized");
+        auto shared = tex ? std::make_shared<gpu::Texture>(std::move(*tex)) : nullptr;
+        auto fb = shared ? gpu::Framebuffer::create(*shared, "kelvo::voxel_luxe::file_sized")
+                         : Result<gpu::Framebuffer>(tl::unexpected(tex.error()));
+        if (fb) e.fine = EffectTarget{std::move(shared), std::move(*fb)}, e.fine_size = *fine_size;
+        if (!e.downsample)
+            if (auto d = AreaDownsamplePass::create()) e.downsample = std::move(*d);
+    }
+    const bool averaged = fine_size && e.fine && e.downsample;
+    const Size2 drawn = averaged ? e.fine_size : e.size;
+    const EffectTarget& into = averaged ? *e.fine : e.render;
+    const float w = static_cast<float>(drawn.width), h = static_cast<float>(drawn.height);
     const std::array<float, 2> viewport{w, h};
     const kelvo::FrameTime time{r.frame.time_seconds, r.frame.frame_index, r.frame.dt_seconds};
     kelvo::FrameTarget frame;
     frame.clear_color = std::array<double, 4>{0, 0, 0, 0};
     frame.resolution = viewport;
     frame.viewport = {0, 0, w, h};
-    const kelvo::TargetView target{e.render.framebuffer.id(), e.size.width, e.size.height, e.render.framebuffer.generation()};
+    const kelvo::TargetView target{into.framebuffer.id(), drawn.width, drawn.height, into.framebuffer.generation()};
 
     GlStateScope keep;
     const char* failure = nullptr;
@@ -247,7 +280,16 @@ bool VoxelLuxePipeline::render_dedicated(VoxelLuxeEffect& e, const PrepareReques
         good = e.good_frame;
         return true;
     }
-    if (e.fxaa) e.fxaa->encode(**image, e.render.framebuffer);
+    if (averaged) {
+        const gpu::Texture* source = *image;
+        if (e.fxaa) {
+            e.fxaa->encode(**image, e.fine->framebuffer);
+            source = e.fine->texture.get();
+        }
+        e.downsample->encode(*source, e.render.framebuffer, e.size.width, e.size.height);
+    } else if (e.fxaa) {
+        e.fxaa->encode(**image, e.render.framebuffer);
+    }
     ++renders_;
     e.image_version = new_picture_version();
     e.good_frame = true;

@@ -773,6 +773,33 @@ std::string with_scene_surface_prelude(std::string_view source) {
     return out;
 }
 
+// Each pixel the mean of the source texels its footprint covers, a texel cut by the footprint's
+// edge counted for the share inside: the larger picture averaged down.
+constexpr std::string_view kAreaDownsampleFragment = R"GLSL(#version 450 core
+layout(binding = 0) uniform sampler2D src;
+layout(location = 0) uniform vec2 out_size;
+layout(location = 0) out vec4 out_color;
+const int kMostTaps = 10;
+void main() {
+    ivec2 size = textureSize(src, 0);
+    vec2 k = vec2(size) / out_size;
+    vec2 lo = floor(gl_FragCoord.xy) * k, hi = lo + k;
+    ivec2 first = ivec2(floor(lo)), last = ivec2(ceil(hi)) - 1;
+    vec4 sum = vec4(0.0);
+    float total = 0.0;
+    for (int y = first.y; y <= last.y && y < first.y + kMostTaps; ++y) {
+        float wy = min(hi.y, float(y + 1)) - max(lo.y, float(y));
+        for (int x = first.x; x <= last.x && x < first.x + kMostTaps; ++x) {
+            float w = wy * (min(hi.x, float(x + 1)) - max(lo.x, float(x)));
+            sum += w * texelFetch(src, clamp(ivec2(x, y), ivec2(0), size - 1), 0);
+            total += w;
+        }
+    }
+    out_color = total > 0.0 ? sum / total : vec4(0.0);
+}
+)GLSL";
+
+std::string_view area_downsample_fragment_source() { return kAreaDownsampleFragment; }
 std::string_view fxaa_vertex_source() { return kFxaaVertex; }
 std::string_view fxaa_fragment_source() { return kFxaaFragment; }
 std::string_view blit_vertex_source() { return kBlitVertex; }

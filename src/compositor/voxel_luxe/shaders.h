@@ -14,6 +14,7 @@ namespace corvanta::compositor::voxel_luxe {
 
 [[nodiscard]] std::string_view fxaa_vertex_source();
 [[nodiscard]] std::string_view fxaa_fragment_source();
+[[nodiscard]] std::string_view area_downsample_fragment_source();
 [[nodiscard]] std::string_view blit_vertex_source();
 // The blit fragment program without the prelude.
 [[nodiscard]] std::string_view blit_fragment_body();

@@ -130,6 +130,34 @@ fs::path project_with_a_strava_ride() {
     return file;
 }
 
+// The question names the ride it would replace after a reopen too, as after an import: a ride
+// file saved and reopened, and a Strava ride opened from a project.
+TEST_F(QuestionsAnswered, ReplaceRideNamesTheRideOfAReopenedProject) {
+    script_project_players(opener);
+    struct Restore {
+        ~Restore() { restore_project_players(); }
+    } restore;
+    {
+        JourneyDriver d(journey_editor(opener));
+        ASSERT_NO_FATAL_FAILURE(open_clip_and_first_ride(d));
+        save_as_and_reopen(d, zenity, test_home() / "Named Ride.cvproj");
+        ASSERT_NO_FATAL_FAILURE(import_second_ride(d));
+        ASSERT_TRUE(d.find("replace_ride.card"));
+        EXPECT_TRUE(d.find("Load \"second.gpx\" in place of \"first.gpx\"?")) << "reopened ride file";
+    }
+    JourneyDriver d(journey_editor(opener));
+    zenity.answer_project(project_with_a_strava_ride());
+    ASSERT_TRUE(click_menu(d, "File", "Open Project..."));
+    ASSERT_TRUE(
+        run_until(d, [](const AppState& s) { return s.screen == Screen::Editor && !s.document.track_manager.entries.empty(); }));
+    zenity.answer_telemetry(make_gpx("second.gpx", 90));
+    ASSERT_TRUE(click_menu(d, "File", "Import Telemetry..."));
+    ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.strava.replace_question || ride_name(s) == "second.gpx"; }));
+    d.pump();
+    ASSERT_TRUE(d.find("replace_ride.card"));
+    EXPECT_TRUE(d.find("Load \"second.gpx\" in place of \"Standin Loop 8001\"?")) << "Strava ride of a project";
+}
+
 // The ride's inspector, opened from its ride's row on the timeline, is titled by the ride: a ride
 // file imported and one reopened, and a Strava ride opened from a project (which keeps no source
 // text with its samples), before and after an Undo.

@@ -11,6 +11,15 @@ namespace corvanta::app::views::strava_panel {
 
 namespace {
 Message strava(StravaMessage m) { return Message{Message::Strava{std::move(m)}}; }
+
+// The project's ride by its name: a ride brought back from a project keeps it on its entry only.
+std::string current_ride_name(const Document& document) {
+    if (document.primary_telemetry_name && !document.primary_telemetry_name->empty()) return *document.primary_telemetry_name;
+    const auto& tracks = document.track_manager;
+    const auto* entry = tracks.primary_track_id ? tracks.find(*tracks.primary_track_id) : nullptr;
+    if (!entry && !tracks.entries.empty()) entry = &tracks.entries.front();
+    return entry ? entry->name : std::string();
+}
 }  // namespace
 
 ui::Element replace_ride_dialog(const AppState& state) {
@@ -20,8 +29,8 @@ ui::Element replace_ride_dialog(const AppState& state) {
     const std::string picked = question.file ? quoted(corvanta::project::paths::display_text(question.file->filename()))
                                : question.activity_name.empty() ? std::string("this activity")
                                                                 : quoted(question.activity_name);
-    const auto& ride = state.document.primary_telemetry_name;
-    const std::string current = ride && !ride->empty() ? quoted(*ride) : std::string("the project's ride");
+    const std::string ride = current_ride_name(state.document);
+    const std::string current = !ride.empty() ? quoted(ride) : std::string("the project's ride");
     auto card = ui::container(
         confirm_dialog("Replace Ride", "Load " + picked + " in place of " + current + "?",
                        std::string("The new ride starts with no sync offset. Edit > Undo brings this one back."), "Cancel",

@@ -193,9 +193,12 @@ void draw_metric_editorial(DrawTarget& frame, const RectF& r, OverlayType kind, 
             tracked_caps_run(label, left, r.y + k.label_y * r.h, size, 0.16f * size, times_alpha(st.label_color, op), label_font);
         // Raised on a narrow file, "CADENCE" ran to the frame's side and past its rule: its spacing
         // gives way, down to the rims its letters keep apart, and then it stands further left, a
-        // reader's gap in, the rule reaching as far as the label.
+        // reader's gap in, the rule reaching as far as the label. A readout nearer the right side
+        // keeps its label to its rule's end, as far from that side as the readout stands: set
+        // against the side at 9:16, it kept 6 px where the labels on the left keep 39.
         const RectF room = layout_room(frame);
-        const float edge = room.x + room.w - rim - legible_px(4.0f);
+        float edge = room.x + room.w - rim - legible_px(4.0f);
+        if (room.x + room.w - (r.x + r.w) < r.x - room.x) edge = std::fmin(edge, right);
         if (const auto ink = readable_ink(*label_run); ink && (ink->x + ink->w > edge || ink->w > right - left)) {
             const std::size_t letters = std::max<std::size_t>(utf8_scalar_count(label_run->content), 2) - 1;
             const float raise = readable_size(size, label_font) / size;

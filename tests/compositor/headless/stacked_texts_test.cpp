@@ -879,6 +879,49 @@ TEST(EditorialMotion, ItsLabelsKeepWithinTheirRules) {
     EXPECT_GT(seen, 0) << "no Editorial Motion readout drew a label over a rule";
 }
 
+// Editorial Motion's labels keep the frame's sides as far off on the right as on the left, as the
+// export draws each, at every shape: raised on the 9:16 files "CADENCE", the readout set against the
+// right side, ran to 5 or 6 px of it while "POWER" and "HEART RATE" start 20 to 39 px in.
+TEST(EditorialMotion, ItsLabelsKeepTheSameMarginFromEitherSide) {
+    renders::register_readout_renders();
+    const ls::Shape shapes[] = {{540, 960}, {600, 1080},   {720, 1280}, {540, 540},    {720, 720},
+                                {960, 540}, ls::kPortrait, ls::kSquare, ls::kLandscape};
+    static constexpr std::string_view labels[] = {"POWER", "HEART RATE", "CADENCE", "SPEED"};
+    std::size_t motion = 0;
+    while (presets::kPresetNames[motion] != std::string_view("editorial_motion")) ++motion;
+    for (const auto& shape : shapes) {
+        SCOPED_TRACE(fmt::format("{}x{}", shape.width, shape.height));
+        // The least margin of the labels on each side: from the left of those set left, from the
+        // right of those set right.
+        std::optional<int> left, right;
+        std::string seen;
+        for (auto e : presets::preset_at(motion).layout.elements) {
+            if (e.overlay_type != OverlayType::Power && e.overlay_type != OverlayType::HeartRate &&
+                e.overlay_type != OverlayType::Cadence && e.overlay_type != OverlayType::SpeedGauge)
+                continue;
+            e.visible = true;
+            const auto drawn = measures::draw_canvas(presets::canvas_for(motion, {e}, ls::peak_ride(), shape, false, true),
+                                                     ls::peak_ride(), shape);
+            ASSERT_TRUE(drawn);
+            for (const auto& op : drawn->frame->ops()) {
+                if (op.underlay || op.core.empty() || op.kind != K::Text || !op.run ||
+                    std::find(std::begin(labels), std::end(labels), op.run->content) == std::end(labels))
+                    continue;
+                const LitInk l = lit_ink(op, shape.width);
+                const int from_left = l.glyphs.front().first, from_right = shape.width - 1 - l.glyphs.back().second;
+                const bool set_right = e.anchor == layout::Anchor::TopRight;
+                auto& side = set_right ? right : left;
+                side = std::min(side.value_or(1 << 20), set_right ? from_right : from_left);
+                seen += fmt::format(" \"{}\" {} px from the {};", op.run->content, set_right ? from_right : from_left,
+                                    set_right ? "right" : "left");
+            }
+        }
+        ASSERT_TRUE(left && right) << seen;
+        // Within a pixel or two: the left labels' first letter stands a little in from its advance.
+        EXPECT_GE(*right, *left - 2) << seen;
+    }
+}
+
 // The modern and heads-up looks' readouts of the cycling layout, every element shown, keep their
 // texts, rims included, 4 px clear of every other element's ink, however far a small frame grows
 // them: at the long day's peak and the sample moment in both unit systems, and far into the long

@@ -134,6 +134,7 @@ struct Case {
     bool overlays = true;
     bool ride = true;
     Source source = Source::Flat;
+    bool gpu_look = false;  // the readouts in the apex look, drawn on the GPU
 };
 
 constexpr double kClipFps = 30;
@@ -235,7 +236,7 @@ Status run_editor(const Case& c, std::chrono::milliseconds settle, std::chrono::
     window->from = started + settle;
     window->to = window->from + span;
     const bool rests = c.doing == Doing::Rests;
-    application.update = [window, shown, overlays, dual_fisheye, rests, &out](app::AppState& state, app::Message message) {
+    application.update = [window, shown, overlays, dual_fisheye, rests, gpu_look = c.gpu_look, &out](app::AppState& state, app::Message message) {
         shown->state = &state;
         ++shown->updates;
         if (rests && window->begun && !out.measured) out.woke_for.push_back(app::describe(message));
@@ -249,6 +250,13 @@ Status run_editor(const Case& c, std::chrono::milliseconds settle, std::chrono::
         auto task = app::update_dispatch(state, std::move(message));
         state.shell.show_legal_dialog = false;
         if (!overlays && !state.document.overlay.layout.elements.empty()) state.document.overlay.layout.elements.clear();
+        if (gpu_look && !window->begun && !state.document.overlay.layout.elements.empty() &&
+            state.document.overlay.styles.hr_style != compositor::style::MetricStyle::Apex) {
+            auto& styles = state.document.overlay.styles;
+            for (auto* style : {&styles.hr_style, &styles.power_style, &styles.cadence_style, &styles.elevation_style,
+                                &styles.gradient_style, &styles.clock_style})
+                *style = compositor::style::MetricStyle::Apex;
+        }
         const auto now = Clock::now();
         // A recording's lenses are lined up once, in the background, after it opens: the measure
         // waits for that to end (it is no cost of showing the picture).
@@ -348,6 +356,11 @@ BENCHMARK(BM_EditorAtRestWithoutRide)->Apply([](auto* b) { three_runs(b); });
 
 void BM_EditorPlaying1080p30(benchmark::State& bench) { run_case(bench, {Doing::Plays}); }
 BENCHMARK(BM_EditorPlaying1080p30)->Apply([](auto* b) { three_runs(b); });
+
+// The same with the readouts in a GPU-drawn look: a preview smaller than its file draws them at
+// the file's size and averages them down.
+void BM_EditorPlaying1080p30ApexLook(benchmark::State& bench) { run_case(bench, {Doing::Plays, true, true, Source::Flat, true}); }
+BENCHMARK(BM_EditorPlaying1080p30ApexLook)->Apply([](auto* b) { three_runs(b); });
 
 void BM_EditorPlaying1080p30WithoutOverlays(benchmark::State& bench) { run_case(bench, {Doing::Plays, false}); }
 BENCHMARK(BM_EditorPlaying1080p30WithoutOverlays)->Apply([](auto* b) { three_runs(b); });

@@ -10,6 +10,7 @@
 #include "compositor/headless/readouts.h"
 #include "compositor/palettes/palette_table.h"
 #include "compositor/renders/instrument_room.h"
+#include "compositor/renders/row_keep_clear.h"
 
 namespace corvanta::compositor::headless {
 
@@ -118,14 +119,12 @@ drawing::RectF export_element_rect(const DrawingInputs& inputs, const FrameInput
     return {r.x + picture.x, r.y + picture.y, r.w, r.h};
 }
 
-OverlayElement export_instrument_in_room(const DrawingInputs& inputs, const FrameInputs& frame, const OverlayElement& e,
-                                         float width, float height) {
+namespace {
+
+// The element grown in its room of the file (instrument_room); `e` itself where nothing grows.
+OverlayElement export_grown_in_room(const DrawingInputs& inputs, const FrameInputs& frame, const OverlayElement& e, float width,
+                                    float height, const drawing::RectF& window) {
     const drawing::SizeF file{width, height};
-    // Laid out in the picture of a clip of another shape, they grow in it as in a file of its
-    // shape. A reference viewport lays them out on a canvas of its own, whose texts keep to the
-    // whole frame: nothing grows there.
-    if (!frame.picture && inputs.reference_viewport) return e;
-    const auto window = picture_rect(frame, width, height).value_or(drawing::RectF{0.0f, 0.0f, width, height});
     const drawing::SizeF room{window.w, window.h};
     // A look kept in proportion on a small square file: its instruments stand as laid out there.
     if (!style::raised_on_small_square_file(inputs.styles) && drawing::narrow_square_file(room, file)) return e;
@@ -153,6 +152,37 @@ OverlayElement export_instrument_in_room(const DrawingInputs& inputs, const Fram
             row.push_back(renders::still_in_row(other, laid(other), gpu_layer_kind(inputs, other)));
     }
     return renders::placed_at(e, renders::instrument_room(e, laid(e), growth, room, file, row), room);
+}
+
+}  // namespace
+
+OverlayElement export_instrument_in_room(const DrawingInputs& inputs, const FrameInputs& frame, const OverlayElement& e,
+                                         float width, float height) {
+    // Laid out in the picture of a clip of another shape, they grow in it as in a file of its
+    // shape. A reference viewport lays them out on a canvas of its own, whose texts keep to the
+    // whole frame: nothing grows there.
+    if (!frame.picture && inputs.reference_viewport) return e;
+    const auto window = picture_rect(frame, width, height).value_or(drawing::RectF{0.0f, 0.0f, width, height});
+    const drawing::SizeF room{window.w, window.h};
+    auto own = export_grown_in_room(inputs, frame, e, width, height, window);
+    if (!renders::grows_in_room(e, gpu_layer_kind(inputs, e))) return own;
+    // A corner's column of instruments stands stacked in their look's size, as the canvas has it.
+    const auto rect_of = [&](const OverlayElement& x) {
+        const auto r =
+            export_element_rect(inputs, frame, x, width, height, std::nullopt, instrument_rect_style(gpu_layer_kind(inputs, x)));
+        return drawing::RectF{r.x - window.x, r.y - window.y, r.w, r.h};
+    };
+    std::vector<OverlayElement> members;
+    members.reserve(frame.elements.size());
+    for (const auto& other : frame.elements)
+        if (other.id != e.id && renders::shares_column(other, e) && renders::grows_in_room(other, gpu_layer_kind(inputs, other)))
+            members.push_back(export_grown_in_room(inputs, frame, other, width, height, window));
+    std::vector<renders::ColumnInstrument> column;
+    for (const auto& m : members) column.push_back({&m, rect_of(m)});
+    const auto at = rect_of(own);
+    const auto stacked = renders::instrument_column(own, at, column, room);
+    if (stacked.y == at.y) return own;
+    return renders::placed_at(own, stacked, room);
 }
 
 std::optional<drawing::RectF> picture_rect(const FrameInputs& frame, float width, float height) {

@@ -331,7 +331,7 @@ constexpr OverlayType k_kinds[] = {
 layout::OverlayElement canvas_instrument_placed(const overlay::OverlayCanvas& c, const layout::OverlayElement& e) {
     if (c.file_frame && !style::raised_on_small_square_file(c.styles) &&
         drawing::narrow_square_file(canvas_layout_window(c, *c.file_frame), *c.file_frame))
-        return e;
+        return canvas_instrument_stacked(c, e, false);
     return canvas_instrument_in_room(c, e);
 }
 

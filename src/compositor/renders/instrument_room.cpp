@@ -9,6 +9,7 @@
 #include "compositor/canvas/render_pass.h"
 #include "compositor/canvas/render_plan.h"
 #include "compositor/drawing/legible_frame.h"
+#include "compositor/renders/row_keep_clear.h"
 #include "compositor/renders/segment_renders.h"
 
 namespace corvanta::compositor::renders {
@@ -242,10 +243,46 @@ drawing::SizeF canvas_layout_window(const overlay::OverlayCanvas& c, drawing::Si
     return picture;
 }
 
-layout::OverlayElement canvas_instrument_in_room(const overlay::OverlayCanvas& c, const layout::OverlayElement& e) {
-    if (!c.file_frame) return e;
-    const auto file = *c.file_frame;
-    const auto window = canvas_layout_window(c, file);
+drawing::RectF instrument_column(const layout::OverlayElement& e, const drawing::RectF& rect,
+                                 std::span<const ColumnInstrument> column, drawing::SizeF window) {
+    std::vector<ColumnInstrument> members{{&e, rect}};
+    for (const auto& m : column)
+        if (m.element->id != e.id && shown(*m.element)) members.push_back(m);
+    if (members.size() < 2 || !shown(e)) return rect;
+    const float up = at_foot(e.anchor) ? 1.0f : -1.0f;
+    // The nearest the edge first; ties broken alike whichever member is placed.
+    std::sort(members.begin(), members.end(), [&](const ColumnInstrument& l, const ColumnInstrument& r) {
+        const float ln = up > 0.0f ? -(l.rect.y + l.rect.h) : l.rect.y, rn = up > 0.0f ? -(r.rect.y + r.rect.h) : r.rect.y;
+        if (ln != rn) return ln < rn;
+        return l.element->id.to_string() < r.element->id.to_string();
+    });
+    // As far apart as the cards stand from their neighbours: 8 px at 1080 lines, never under 6.
+    const float gap = std::fmax(6.0f, 8.0f * std::fmin(window.w, window.h) / 1080.0f);
+    bool moved = false;
+    for (std::size_t i = 1; i < members.size(); ++i) {
+        auto& b = members[i].rect;
+        float rise = 0.0f;
+        for (std::size_t j = 0; j < i; ++j) {
+            const auto& o = members[j].rect;
+            if (!(b.x < o.x + o.w + gap && o.x < b.x + b.w + gap)) continue;
+            rise = up > 0.0f ? std::fmax(rise, b.y + b.h + gap - o.y) : std::fmax(rise, o.y + o.h + gap - b.y);
+        }
+        if (!(rise > 0.0f)) continue;
+        b.y -= up * std::ceil(rise);
+        moved = true;
+    }
+    if (!moved) return rect;
+    if (std::any_of(members.begin(), members.end(),
+                    [&](const ColumnInstrument& m) { return m.rect.y < 0.0f || m.rect.y + m.rect.h > window.h; }))
+        return rect;
+    return std::find_if(members.begin(), members.end(), [&](const ColumnInstrument& m) { return m.element == &e; })->rect;
+}
+
+namespace {
+
+// The canvas's element grown in its room of the file (instrument_room); `e` itself where nothing grows.
+layout::OverlayElement canvas_grown_in_room(const overlay::OverlayCanvas& c, const layout::OverlayElement& e, drawing::SizeF file,
+                                            drawing::SizeF window) {
     if (!(instrument_growth(window, file) > 1.0f)) return e;
     const auto kind_of = [&](const layout::OverlayElement& x) {
         return overlay::render_plan::element_gpu_kind(
@@ -270,6 +307,41 @@ layout::OverlayElement canvas_instrument_in_room(const overlay::OverlayCanvas& c
             row.push_back(still_in_row(other, laid(other), kind_of(other)));
     }
     return placed_at(e, instrument_room(e, laid(e), growth, window, file, row), window);
+}
+
+}  // namespace
+
+layout::OverlayElement canvas_instrument_stacked(const overlay::OverlayCanvas& c, const layout::OverlayElement& e, bool grows) {
+    // With no file known, the column is stacked on a frame of 1080 lines of the canvas's shape.
+    const float aspect = overlay::output_aspect(c.aspect_ratio).value_or(c.video_aspect_or_default());
+    const drawing::SizeF file = c.file_frame ? *c.file_frame : drawing::SizeF{1080.0f * std::fmax(aspect, 0.01f), 1080.0f};
+    const auto window = canvas_layout_window(c, file);
+    const auto placed = [&](const layout::OverlayElement& x) {
+        return grows && c.file_frame ? canvas_grown_in_room(c, x, file, window) : x;
+    };
+    const auto kind_of = [&](const layout::OverlayElement& x) {
+        return overlay::render_plan::element_gpu_kind(
+            c, x, c.segment_state ? c.segment_state->theme.theme_type : segment_overlay::ThemeType{});
+    };
+    auto own = placed(e);
+    if (!grows_in_room(e, kind_of(e))) return own;
+    const auto rect_of = [&](const layout::OverlayElement& x) {
+        return x.pixel_rect(window.w, window.h, std::nullopt, rect_style(kind_of(x)));
+    };
+    std::vector<ColumnInstrument> column;
+    std::vector<layout::OverlayElement> members;
+    members.reserve(c.layout.elements.size());
+    for (const auto& other : c.layout.elements)
+        if (other.id != e.id && shares_column(other, e) && grows_in_room(other, kind_of(other))) members.push_back(placed(other));
+    for (std::size_t i = 0; i < members.size(); ++i) column.push_back({&members[i], rect_of(members[i])});
+    const auto at = rect_of(own);
+    const auto stacked = instrument_column(own, at, column, window);
+    if (stacked.y == at.y) return own;
+    return placed_at(own, stacked, window);
+}
+
+layout::OverlayElement canvas_instrument_in_room(const overlay::OverlayCanvas& c, const layout::OverlayElement& e) {
+    return canvas_instrument_stacked(c, e, true);
 }
 
 }  // namespace corvanta::compositor::renders

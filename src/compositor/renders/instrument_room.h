@@ -82,13 +82,35 @@ struct RowPlace {
 // the whole file at a chosen output aspect.
 [[nodiscard]] drawing::SizeF canvas_layout_window(const overlay::OverlayCanvas& c, drawing::SizeF file);
 
+// A GPU instrument that fills its rect, where it stands in a window: of a corner's column of
+// them (shares_column) stacked up from the edge in their look's size, each a card's gap clear of
+// those nearer the edge.
+struct ColumnInstrument {
+    const layout::OverlayElement* element = nullptr;
+    drawing::RectF rect;
+};
+// Where `e`, standing at `rect` among `column` (the other GPU instruments of its column that fill
+// their rects, each where it stands), draws: the members of its column stepped away from
+// the edge, the nearest it first, each by the least whole-pixel step at which it clears those
+// nearer the edge by a card's gap. The column steps as one: where that would take any member out
+// of the window, every member stands where it is, as it does where none meets another.
+[[nodiscard]] drawing::RectF instrument_column(const layout::OverlayElement& e, const drawing::RectF& rect,
+                                               std::span<const ColumnInstrument> column, drawing::SizeF window);
+
 // `e` placed at `rect` of a `frame` (anchored as it is, its size given): laid out on a frame of any
 // size it stands at `rect` scaled.
 [[nodiscard]] layout::OverlayElement placed_at(const layout::OverlayElement& e, const drawing::RectF& rect, drawing::SizeF frame);
 
 // The canvas's element as the picture of the file it shows places it: a GPU instrument of a small
-// upright file placed where the file draws it (instrument_room at the file's size), as a share of
-// the picture; `e` itself elsewhere or with no file known.
+// upright file placed where the file draws it (instrument_room at the file's size), one of a
+// corner's column stacked clear of the others, as a share of the picture; `e` itself elsewhere.
 [[nodiscard]] layout::OverlayElement canvas_instrument_in_room(const overlay::OverlayCanvas& c, const layout::OverlayElement& e);
+
+// The canvas's element as the picture of the file it shows places it, grown in its room where
+// `grows` (canvas_instrument_in_room) and, a GPU instrument of a corner's column, stacked clear of
+// the others there (instrument_column), on the file's frame or, with none known, on one of 1080
+// lines of the canvas's shape; `e` itself where neither moves it.
+[[nodiscard]] layout::OverlayElement canvas_instrument_stacked(const overlay::OverlayCanvas& c, const layout::OverlayElement& e,
+                                                               bool grows);
 
 }  // namespace corvanta::compositor::renders

@@ -5,6 +5,7 @@
 // value; in anime "POWER" stood under "RPM".) A text's pixels are those that change when the frame
 // is drawn without its texts, so the GPU-drawn letters are seen as the 2-D ones are.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <fmt/format.h>
@@ -19,6 +20,7 @@
 #include "common/review_png.h"
 #include "common/source_paths.h"
 #include "compositor/canvas/overlay_canvas.h"
+#include "compositor/canvas/render_plan.h"
 #include "compositor/headless/headless_renderer.h"
 #include "compositor/presets/builtin_presets.h"
 #include "compositor/renders/canvas_editing.h"
@@ -168,6 +170,51 @@ TEST_P(PresetGpuLookTest, NoElementsInkLiesOnAnothersTexts) {
                                   << "," << y0 << " .. " << x1 + 1 << "," << y1 + 1 << "]";
         }
     if (!HasFailure() && !met.empty()) GTEST_SKIP() << "open: " << fmt::format("{}", fmt::join(met, "; "));
+}
+
+// The instruments that fill their rects (apex, anime): what the file draws of each lies in the box
+// a click takes, where the editor's preview draws it too, and no two of those boxes meet.
+TEST_P(PresetGpuLookTest, TheClickBoxHoldsWhatTheFileDraws) {
+    const auto& [index, look, shape_index, imperial] = GetParam();
+    const ls::Shape shape = ls::kShapes[shape_index];
+    const auto presets = layout::preset::builtin::builtin_layout_presets();
+    const auto& preset = presets[index];
+    const ls::Ride& ride = ls::peak_ride();
+    const float W = float(shape.width), H = float(shape.height);
+    struct Box {
+        std::string name;
+        drawing::RectF click;
+    };
+    std::vector<Box> boxes;
+    for (const auto& e : preset.layout.elements) {
+        if (!e.visible) continue;
+        const auto canvas = preset_canvas(preset, &e, look, ride, shape, imperial);
+        const auto& placed = *std::find_if(canvas.layout.elements.begin(), canvas.layout.elements.end(),
+                                           [&](const auto& x) { return x.id == e.id; });
+        const auto kind = overlay::render_plan::element_gpu_kind(canvas, placed, canvas.segment_state->theme.theme_type);
+        if (kind != overlay::render_plan::kApexInstrument && kind != overlay::render_plan::kAnimeInstrument) continue;
+        const std::string name(layout::display_name(e.overlay_type));
+        auto picture = ls::render(name, canvas, ride, shape);
+        ASSERT_TRUE(picture.has_value()) << picture.error().message;
+        int x0 = shape.width, y0 = shape.height, x1 = -1, y1 = -1;
+        for (int y = 0; y < shape.height; ++y)
+            for (int x = 0; x < shape.width; ++x)
+                if (picture->rgba[(std::size_t(y) * std::size_t(shape.width) + std::size_t(x)) * 4 + 3] >= kInkAlpha)
+                    x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+        ASSERT_GE(x1, 0) << "the " << name << " draws nothing";
+        const auto click = canvas.drawn_rect(placed, W, H);
+        EXPECT_TRUE(float(x0) >= std::floor(click.x) && float(y0) >= std::floor(click.y) &&
+                    float(x1 + 1) <= std::ceil(click.x + click.w) && float(y1 + 1) <= std::ceil(click.y + click.h))
+            << preset.name << ": the " << name << " draws [" << x0 << "," << y0 << " .. " << x1 + 1 << "," << y1 + 1
+            << "] outside its click box [" << click.x << "," << click.y << " " << click.w << "x" << click.h << "]";
+        boxes.push_back({name, click});
+    }
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+        for (std::size_t j = i + 1; j < boxes.size(); ++j) {
+            const auto &a = boxes[i].click, &b = boxes[j].click;
+            EXPECT_FALSE(a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h)
+                << preset.name << ": the " << boxes[i].name << "'s click box meets the " << boxes[j].name << "'s";
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPreset, PresetGpuLookTest,

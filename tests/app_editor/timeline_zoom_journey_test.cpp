@@ -4,7 +4,9 @@
 
 #include "app/app.h"
 #include "app/state/editor_view_state.h"
+#include "journey_steps.h"
 #include "menu_driving.h"
+#include "ui/timeline/program.h"
 
 namespace corvanta::app {
 namespace {
@@ -20,6 +22,7 @@ protected:
 // A clip and a longer ride opened, then only the strip's buttons: the label leaves 100% as the
 // view narrows, and minus widens it again.
 TEST_F(TimelineZoomJourney, StripButtonsZoomBothWaysWithoutTouchingTheTimeline) {
+    opener->duration = 60;  // a clip the window fits below the highest zoom
     zenity.answer_video(make_clip("zoom_clip.mp4", 2));
     zenity.answer_telemetry(make_gpx("zoom_ride.gpx", 120));
     JourneyDriver d(menu_application(opener, [](AppState&) {}));
@@ -40,6 +43,62 @@ TEST_F(TimelineZoomJourney, StripButtonsZoomBothWaysWithoutTouchingTheTimeline) 
     ASSERT_TRUE(d.click("zoom.out"));
     d.pump();
     EXPECT_LT(zoom(), in) << "minus did nothing after zooming in";
+}
+
+// How many pixels wide clip 0's bar is drawn on the timeline, as the window draws the widget now:
+// the columns of the video row that show a clip's blue.
+int drawn_clip_width(Driver& d) {
+    const auto widget = placed_and_shown(d, "timeline.widget");
+    if (!widget) return -1;
+    const int w = static_cast<int>(widget->first.width), h = static_cast<int>(widget->first.height);
+    const auto& tc = d.state().editor.timeline_canvas;
+    (void)ui::timeline::ensure_drawn(tc, ui::timeline::TimelineInteraction{}, w, h, 1);
+    const auto& px = ui::timeline::cached_pixels(tc);
+    if (px.size() != static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4) return -1;
+    int blue = 0;
+    const std::size_t row = static_cast<std::size_t>(48) * static_cast<std::size_t>(w) * 4;  // the bar's middle
+    for (int x = static_cast<int>(ui::timeline::content_origin); x < w; ++x) {
+        const std::uint8_t* p = &px[row + static_cast<std::size_t>(x) * 4];  // B, G, R, A
+        if (p[0] > 150 && p[0] > p[2] + 60) ++blue;
+    }
+    return blue;
+}
+
+// A ride brought to a clip, and then another in its place through Replace Ride, leave the timeline
+// as the clip's import fitted it: the clip stays as wide as the track, not a sliver beside an hour
+// and a half of ride.
+TEST_F(TimelineZoomJourney, ARideImportedOrReplacedKeepsTheClipAsWideAsTheImportShowedIt) {
+    opener->duration = 30;
+    zenity.answer_video(make_clip("kept_zoom_clip.mp4", 30));
+    JourneyDriver d(menu_application(opener, [](AppState&) {}));
+    ASSERT_TRUE(d.click("Open Video"));
+    ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.screen == Screen::Editor && !s.document.timeline.clips.empty(); }));
+    d.advance(300ms, 10ms);
+    const int fitted = drawn_clip_width(d);
+    const auto widget = placed_and_shown(d, "timeline.widget");
+    ASSERT_TRUE(widget);
+    const float track = widget->first.width - ui::timeline::content_origin;
+    ASSERT_GT(fitted, 0.9f * track) << "the clip's import should fit the clip to the track";
+
+    const auto name = [&] { return d.state().document.track_manager.entries.at(0).name; };
+    // The first ride an hour long; the second, in its place, 85 minutes.
+    zenity.answer_telemetry(make_gpx("kept_zoom_first.gpx", 3600));
+    ASSERT_TRUE(click_menu(d, "File", "Import Telemetry..."));
+    ASSERT_TRUE(run_until(d, [](const AppState& s) { return !s.document.track_manager.entries.empty(); }));
+    d.advance(300ms, 10ms);
+    EXPECT_NEAR(drawn_clip_width(d), fitted, 2) << "after the first ride";
+
+    zenity.answer_telemetry(make_gpx("kept_zoom_second.gpx", 5100));
+    ASSERT_TRUE(click_menu(d, "File", "Import Telemetry..."));
+    ASSERT_TRUE(answer_replace_ride(d));
+    ASSERT_TRUE(run_until(d, [&](const AppState&) { return name() == "kept_zoom_second.gpx"; }));
+    d.advance(300ms, 10ms);
+    EXPECT_NEAR(drawn_clip_width(d), fitted, 2) << "after Replace Ride";
+
+    // The zoom strip still fits the whole timeline, ride and all, when asked.
+    ASSERT_TRUE(d.click("zoom.fit"));
+    d.advance(300ms, 10ms);
+    EXPECT_LT(drawn_clip_width(d), fitted / 20);
 }
 
 }  // namespace

@@ -123,6 +123,8 @@ TEST_F(RangeDragSteps, ATrackTrimAfterAnOutDragIsATrimTrackStep) {
     ASSERT_TRUE(run_until(*d, [](const AppState& s) { return !s.document.track_manager.entries.empty(); }));
     d->advance(100ms, 10ms);
     ASSERT_EQ(canvas().telemetry_tracks.size(), 1u);
+    // The whole ride in view: it runs past the clips' end.
+    ASSERT_TRUE(d->click("zoom.fit"));
 
     drag_out_on_ruler(110);
     ASSERT_EQ(undo_item(), "Undo Trim Video");

@@ -351,6 +351,9 @@ TEST_F(ClipJourney, TheSecondPieceOfASplitStillSyncsByItsRecordingTime) {
     zenity_.answer_telemetry(make_gpx("split_sync.gpx", 60));
     ASSERT_TRUE(click_menu(*d, "File", "Import Telemetry..."));
     ASSERT_TRUE(run_until(*d, [](const AppState& s) { return !s.document.track_manager.entries.empty() && s.auto_sync.idle(); }));
+    // The whole ride in view, so that the clip stays in reach where the sync puts it.
+    d->pump();
+    ASSERT_TRUE(d->click("zoom.fit"));
     const auto auto_sync = [&](std::size_t index) {
         const auto& c = state().document.timeline.clips.at(index);
         d->click(on_video_row(c.timeline_start + c.duration / 2), ui::MouseButton::Right);

@@ -9,6 +9,7 @@
 
 #include "app/state/editor_view_state.h"
 #include "menu_driving.h"
+#include "ui/timeline/program.h"
 #include "ui/traverse.h"
 #include "ui/tree_query.h"
 
@@ -31,6 +32,25 @@ inline std::optional<ui::Point> clip_bar_point(Driver& d, std::size_t i) {
     if (!widget || i >= clips.size()) return std::nullopt;
     const double middle = clips[i].timeline_start + clips[i].duration / 2;
     return ui::Point{widget->first.x + d.state().editor.timeline_canvas.x_of(middle), widget->first.y + 48};
+}
+
+// How many pixels wide the clips' bars are drawn on the timeline, as the window draws the widget
+// now: the columns of the video row that show a clip's blue.
+inline int drawn_clip_width(Driver& d) {
+    const auto widget = placed_and_shown(d, "timeline.widget");
+    if (!widget) return -1;
+    const int w = static_cast<int>(widget->first.width), h = static_cast<int>(widget->first.height);
+    const auto& tc = d.state().editor.timeline_canvas;
+    (void)ui::timeline::ensure_drawn(tc, ui::timeline::TimelineInteraction{}, w, h, 1);
+    const auto& px = ui::timeline::cached_pixels(tc);
+    if (px.size() != static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4) return -1;
+    int blue = 0;
+    const std::size_t row = static_cast<std::size_t>(48) * static_cast<std::size_t>(w) * 4;  // the bar's middle
+    for (int x = static_cast<int>(ui::timeline::content_origin); x < w; ++x) {
+        const std::uint8_t* p = &px[row + static_cast<std::size_t>(x) * 4];  // B, G, R, A
+        if (p[0] > 150 && p[0] > p[2] + 60) ++blue;
+    }
+    return blue;
 }
 
 // Wheels over the panel until the element lies inside what it shows; false when it is not there

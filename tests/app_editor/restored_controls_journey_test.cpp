@@ -59,6 +59,9 @@ protected:
         ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.document.timeline.clips.size() == 2; }));
         ASSERT_TRUE(click_menu(d, "File", "Import Telemetry..."));
         ASSERT_TRUE(run_until(d, [](const AppState& s) { return !s.document.track_manager.entries.empty(); }));
+        // The whole ride in view, so that a clip moved along it stays in reach.
+        d.pump();
+        ASSERT_TRUE(d.click("zoom.fit"));
     }
 
     static void run(JourneyDriver& d, const std::vector<Step>& steps) {

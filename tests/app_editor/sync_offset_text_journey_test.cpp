@@ -75,6 +75,9 @@ TEST_F(SyncOffsetText, TheTimelineValueIsWhatItsNudgesMove) {
     zenity.answer_telemetry(make_gpx("offset_value.gpx", 120));
     ASSERT_TRUE(click_menu(d, "File", "Import Telemetry..."));
     ASSERT_TRUE(run_until(d, [](const AppState& s) { return !s.document.track_manager.entries.empty() && s.auto_sync.idle(); }));
+    // The whole ride in view, so that both clips stay in reach where the sync puts them.
+    d.pump();
+    ASSERT_TRUE(d.click("zoom.fit"));
 
     const auto clip_named = [&](std::string_view name) -> const timeline::Clip* {
         for (const auto& c : d.state().document.timeline.clips)

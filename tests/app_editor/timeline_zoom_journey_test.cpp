@@ -6,7 +6,6 @@
 #include "app/state/editor_view_state.h"
 #include "journey_steps.h"
 #include "menu_driving.h"
-#include "ui/timeline/program.h"
 
 namespace corvanta::app {
 namespace {
@@ -43,25 +42,6 @@ TEST_F(TimelineZoomJourney, StripButtonsZoomBothWaysWithoutTouchingTheTimeline) 
     ASSERT_TRUE(d.click("zoom.out"));
     d.pump();
     EXPECT_LT(zoom(), in) << "minus did nothing after zooming in";
-}
-
-// How many pixels wide clip 0's bar is drawn on the timeline, as the window draws the widget now:
-// the columns of the video row that show a clip's blue.
-int drawn_clip_width(Driver& d) {
-    const auto widget = placed_and_shown(d, "timeline.widget");
-    if (!widget) return -1;
-    const int w = static_cast<int>(widget->first.width), h = static_cast<int>(widget->first.height);
-    const auto& tc = d.state().editor.timeline_canvas;
-    (void)ui::timeline::ensure_drawn(tc, ui::timeline::TimelineInteraction{}, w, h, 1);
-    const auto& px = ui::timeline::cached_pixels(tc);
-    if (px.size() != static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4) return -1;
-    int blue = 0;
-    const std::size_t row = static_cast<std::size_t>(48) * static_cast<std::size_t>(w) * 4;  // the bar's middle
-    for (int x = static_cast<int>(ui::timeline::content_origin); x < w; ++x) {
-        const std::uint8_t* p = &px[row + static_cast<std::size_t>(x) * 4];  // B, G, R, A
-        if (p[0] > 150 && p[0] > p[2] + 60) ++blue;
-    }
-    return blue;
 }
 
 // A ride brought to a clip, and then another in its place through Replace Ride, leave the timeline

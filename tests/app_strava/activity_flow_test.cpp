@@ -63,6 +63,41 @@ TEST_F(StravaFlow, AnActivityReplacesEveryTrackAndBringsItsSegmentsInTimeOrder) 
     EXPECT_TRUE(std::holds_alternative<Source::File>(d.state().document.track_manager.entries[0].source.kind));
 }
 
+// An activity taken in a ride's place leaves the timeline as the clip's import fitted it: the clip
+// stays as wide as the track, not a sliver beside the whole activity.
+TEST_F(StravaFlow, AnActivityInARidesPlaceKeepsTheClipAsWideAsTheImportShowedIt) {
+    using namespace editor_testing;
+    auto opener = std::make_shared<ScriptedOpener>();
+    opener->duration = 20;
+    FakeZenity zenity;
+    AppState start = connected_with(real_service());
+    AppState scripted = editor_state(opener);
+    ::corvanta::testing::player_opener(start) = std::move(::corvanta::testing::player_opener(scripted));
+    JourneyDriver d(application(std::move(start), Screen::Welcome));
+    zenity.answer_video(make_clip("activity_kept_zoom.mp4", 1));
+    ASSERT_TRUE(d.click("Open Video"));
+    ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.document.timeline.clips.size() == 1; }));
+    // A file's ride no longer than the clip, then the 99 s Morning Ride in its place.
+    zenity.answer_telemetry(make_gpx("activity_kept_zoom.gpx", 5));
+    ASSERT_TRUE(click_menu(d, "File", "Import Telemetry..."));
+    ASSERT_TRUE(run_until(d, [](const AppState& s) { return !s.document.track_manager.entries.empty(); }));
+    d.advance(300ms, 10ms);
+    const int fitted = drawn_clip_width(d);
+    const auto widget = placed_and_shown(d, "timeline.widget");
+    ASSERT_TRUE(widget);
+    ASSERT_GT(fitted, 0.9f * (widget->first.width - ui::timeline::content_origin)) << "the clip should fill the track";
+
+    ASSERT_TRUE(poll_until(
+        d, [](const AppState& s) { return !s.strava.connection.loading_activities && !s.strava.connection.activities.empty(); }));
+    ASSERT_TRUE(click_in_strava_tab(d, "Morning Ride"));
+    ASSERT_TRUE(d.find("replace_ride.card"));
+    ASSERT_TRUE(d.click("Replace"));
+    ASSERT_TRUE(poll_until(d, [](const AppState& s) { return !s.strava.loading; }));
+    ASSERT_TRUE(std::holds_alternative<Source::Strava>(d.state().document.track_manager.entries.at(0).source.kind));
+    d.advance(300ms, 10ms);
+    EXPECT_NEAR(drawn_clip_width(d), fitted, 2);
+}
+
 // Failed page requests end the loading state, bring the page number back and leave the list.
 TEST_F(StravaFlow, AFailedFurtherPageRestoresThePageAndKeepsTheList) {
     struct Case {

@@ -153,6 +153,9 @@ std::optional<std::vector<timeline::ClipId>> open_clips_then_ride(JourneyDriver&
             },
             kPatience))
         return std::nullopt;
+    // The whole ride in view, so that every clip stays in reach where a sync puts it.
+    d.pump();
+    if (!d.click("zoom.fit")) return std::nullopt;
     return ids;
 }
 

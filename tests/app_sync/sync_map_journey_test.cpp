@@ -112,6 +112,9 @@ TEST_F(SyncMapJourney, AClipAtTwoMinutesIsPlacedByItsOwnVideoTimeOnTheRouteDrawn
     ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.document.timeline.clips.size() == 2; }));
     ASSERT_TRUE(click_menu(d, "File", "Import Telemetry..."));
     ASSERT_TRUE(run_until(d, [](const AppState& s) { return !s.document.track_manager.entries.empty(); }));
+    // The whole ride in view, so that the clip stays in reach where the sync puts it.
+    d.pump();
+    ASSERT_TRUE(d.click("zoom.fit"));
     const timeline::Clip second = d.state().document.timeline.clips[1];
     ASSERT_DOUBLE_EQ(second.timeline_start, 120.0);
     ASSERT_FALSE(second.telemetry_sync_time);

@@ -81,5 +81,29 @@ TEST_F(TimelineZoomJourney, ARideImportedOrReplacedKeepsTheClipAsWideAsTheImport
     EXPECT_LT(drawn_clip_width(d), fitted / 20);
 }
 
+// A ride opened on an empty timeline is shown whole: its bar ends inside the track.
+TEST_F(TimelineZoomJourney, ARideOnAnEmptyTimelineIsShownWhole) {
+    zenity.answer_telemetry(make_gpx("whole_ride.gpx", 5100));
+    JourneyDriver d(menu_application(opener, [](AppState&) {}));
+    ASSERT_TRUE(d.click("Import Telemetry"));
+    ASSERT_TRUE(
+        run_until(d, [](const AppState& s) { return s.screen == Screen::Editor && !s.document.track_manager.entries.empty(); }));
+    d.advance(300ms, 10ms);
+    const auto widget = placed_and_shown(d, "timeline.widget");
+    ASSERT_TRUE(widget);
+    const int w = static_cast<int>(widget->first.width), h = static_cast<int>(widget->first.height);
+    const auto& tc = d.state().editor.timeline_canvas;
+    (void)ui::timeline::ensure_drawn(tc, ui::timeline::TimelineInteraction{}, w, h, 1);
+    const auto& px = ui::timeline::cached_pixels(tc);
+    ASSERT_EQ(px.size(), static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+    const auto ride_at = [&](int x) {  // the ride's orange, in the middle of its row
+        const std::uint8_t* p = &px[(static_cast<std::size_t>(tc.bands().T + 20) * static_cast<std::size_t>(w) + x) * 4];
+        return p[2] > 180 && p[0] < 120;  // B, G, R, A
+    };
+    const int track_left = static_cast<int>(ui::timeline::content_origin);
+    EXPECT_TRUE(ride_at((track_left + w) / 2));
+    EXPECT_FALSE(ride_at(w - 12)) << "the ride runs past the track's end";  // beyond the end bracket
+}
+
 }  // namespace
 }  // namespace corvanta::app

@@ -177,9 +177,10 @@ void apply_telemetry_file(AppState& state, const Path& path, TelemetryParse pars
     state.playback.np_calculator = NpCalculator{};  // the live figures start over on the new ride
 
     bool set_up = guarded(state, [&] {
-        // The view stays as the user or the clips' import left it: fitted to an hour of ride, a
-        // clip would shrink to a sliver.
         refresh_timeline_rows(state);
+        // A ride on an empty timeline is shown whole; over clips the view stays as the user or
+        // their import left it: fitted to an hour of ride, a clip would shrink to a sliver.
+        if (state.document.timeline.clips.empty()) state.editor.timeline_canvas.request_fit();
         refresh_export_range(state);
         rebuild_route_map_paths(state);
         refresh_all_derived_profiles(state);

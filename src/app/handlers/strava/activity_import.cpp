@@ -194,7 +194,9 @@ void activity_loaded(AppState& state, const cs::ActivityResponse& activity, cons
         state.document.track_manager.add_track(
             corvanta::telemetry::TelemetryTrackEntry::create(std::move(track), std::move(source)));
     }
-    refresh_timeline_rows(state);  // the view stays: a clip fitted to it would shrink to a sliver
+    refresh_timeline_rows(state);
+    // Shown whole on an empty timeline; over clips the view stays, or a clip would shrink to a sliver.
+    if (state.document.timeline.clips.empty()) state.editor.timeline_canvas.request_fit();
 
     if (state.strava.connection.kind == StravaConnectionKind::LoadingActivity)
         state.strava.connection.kind = StravaConnectionKind::Connected;

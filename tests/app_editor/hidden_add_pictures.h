@@ -2,6 +2,7 @@
 // An element switched on from the Add Overlay drawer, drawn at the project's own frame beside the
 // others: where its ink lies on their texts, and the whole layout by eye.
 #include <fmt/format.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -91,11 +92,44 @@ bool apply_preset(Driver& d, const std::string& id) {
     return true;
 }
 
+// The units and the theme picked in the All Overlays panel: "Metric" or "Imperial", and the
+// theme's row under THEME (a preset of the same name lists beside it).
+inline void pick_look(Driver& d, std::string_view units, std::string_view theme) {
+    if (!d.find("THEME")) {
+        ASSERT_TRUE(d.click("All Overlays"));
+    }
+    ASSERT_TRUE(d.click(units));
+    const auto theme_row = [&]() -> ui::Node* {
+        ui::Node* title = d.find("THEME");
+        ui::Node* section =
+            title ? ui::find_ancestor(d.runtime().tree(), title,
+                                      [&](const ui::Node& n) { return ui::find_by_text(const_cast<ui::Node&>(n), theme); })
+                  : nullptr;
+        return section ? ui::find_by_text(*section, theme) : nullptr;
+    };
+    ui::Node* row = theme_row();
+    ASSERT_TRUE(row) << "no " << theme << " under THEME";
+    for (int i = 0; i < 200; ++i) {
+        const auto chain = ui::locate(d.runtime().tree(), row->path, d.runtime().widgets(), {0, 0, 1e6f, 1e6f});
+        ASSERT_FALSE(chain.empty());
+        const auto [r, shown] = std::pair{chain.back().rect, chain.back().clip};
+        if (shown.contains({r.x + 1, r.y + 1}) && shown.contains({r.x + r.width - 1, r.y + r.height - 1})) {
+            d.click(r.center());
+            d.advance(std::chrono::milliseconds(300), std::chrono::milliseconds(20));
+            return;
+        }
+        d.input(ui::WheelScrolled{shown.center(), 0, r.y + r.height > shown.y + shown.height ? -1.0f : 1.0f});
+        row = theme_row();
+        ASSERT_TRUE(row);
+    }
+    FAIL() << theme << " under THEME never came into view";
+}
+
 // The preset applied from the inspector's preset panel (its list opened where the inspector shows
-// an element), then Add pressed on the kind in the Add Overlay drawer: `added` is the layout's
-// index of the element shown, none when the drawer does not offer the kind.
+// an element), `then` (a look picked, say), and Add pressed on the kind in the Add Overlay drawer:
+// `added` is the layout's index of the element shown, none when the drawer does not offer the kind.
 inline void apply_and_switch_on(Driver& d, const std::string& preset_id, compositor::layout::OverlayType kind,
-                                std::optional<std::size_t>& added) {
+                                std::optional<std::size_t>& added, const std::function<void(Driver&)>& then = {}) {
     added.reset();
     const std::string name(compositor::layout::display_name(kind));
     if (d.state().editor.add_overlay_drawer_open) {
@@ -110,6 +144,9 @@ inline void apply_and_switch_on(Driver& d, const std::string& preset_id, composi
         ASSERT_TRUE(d.click("Layout Presets"));
     }
     ASSERT_TRUE(apply_preset(d, preset_id));
+    if (then) {
+        ASSERT_NO_FATAL_FAILURE(then(d));
+    }
     ASSERT_TRUE(d.click("Add Overlay"));
     if (!d.find("add_overlay." + name)) return;
     ASSERT_TRUE(add_from_drawer(d, name));

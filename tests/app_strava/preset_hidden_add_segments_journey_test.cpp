@@ -24,6 +24,25 @@ struct Frame {
 constexpr Frame kFrames[] = {{1920, 1080, "landscape"}, {1080, 1920, "portrait"},     {1080, 1080, "square"},
                              {960, 540, "small"},       {540, 960, "small_portrait"}, {720, 720, "small_square"}};
 
+// The looks a rider picks in All Overlays: its units and its THEME row. Imperial is the default.
+struct Look {
+    const char* units;
+    const char* theme;
+    const char* name;
+};
+constexpr Look kLooks[] = {{"Imperial", "Modern", "modern"},
+                           {"Metric", "Modern", "modern_metric"},
+                           {"Imperial", "Race Broadcast", "race_broadcast"},
+                           {"Metric", "Cyberpunk", "cyberpunk_metric"},
+                           {"Imperial", "Editorial", "editorial"},
+                           {"Metric", "LED", "segmented_led_metric"},
+                           {"Imperial", "Minimal", "minimal"},
+                           {"Metric", "Gradient", "gradient_ring_metric"},
+                           {"Imperial", "Apex Chronograph", "apex"},
+                           {"Metric", "3D Digital", "voxel_luxe_metric"}};
+// The other looks at the 16:9 and 9:16 files and the small upright one, where texts are raised most.
+constexpr std::size_t kLookFrames[] = {0, 1, 4};
+
 // Five hours in the saddle at 190 s a sample: the segment, samples 90 to 96, is ridden from 4:45:00
 // to 5:04:00, at 65 mph, 3,400 m up, over 1,000 W and 190 bpm.
 constexpr int kSamples = 100, kSecondsApart = 190, kFirst = 90, kLast = 96;
@@ -58,7 +77,7 @@ std::string peak_streams() {
                        time, latlng, distance, altitude, watts, heartrate, cadence, velocity, grade);
 }
 
-class PresetHiddenAddSegments : public StravaExportJourney<std::tuple<std::size_t, std::size_t>> {
+class PresetHiddenAddSegments : public StravaExportJourney<std::tuple<std::size_t, std::size_t, std::size_t>> {
 protected:
     void SetUp() override {
         StravaExportJourney::SetUp();
@@ -72,8 +91,9 @@ protected:
 
 TEST_P(PresetHiddenAddSegments, AHiddenElementSwitchedOnLiesOnNoOtherTextWhileTheSegmentPlays) {
     using namespace editor_testing;
-    const auto& [index, frame_index] = GetParam();
+    const auto& [look_index, index, frame_index] = GetParam();
     const Frame f = kFrames[frame_index];
+    const Look look = kLooks[look_index];
     const auto preset = compositor::layout::preset::builtin::builtin_layout_presets().at(index);
     const fs::path clip = grey_clip(fmt::format("hidden_add_segments_{}x{}.mp4", f.w, f.h), 2, f.w, f.h);
     ASSERT_FALSE(clip.empty());
@@ -118,27 +138,37 @@ TEST_P(PresetHiddenAddSegments, AHiddenElementSwitchedOnLiesOnNoOtherTextWhileTh
         if (!e.visible) hidden.push_back(e.overlay_type);
     for (const auto kind : hidden) {
         const std::string name(compositor::layout::display_name(kind));
-        SCOPED_TRACE(fmt::format("{}, {} at {}x{}", preset.name, name, f.w, f.h));
+        SCOPED_TRACE(fmt::format("{}, {} at {}x{}, {} {}", preset.name, name, f.w, f.h, look.theme, look.units));
         std::optional<std::size_t> added;
-        ASSERT_NO_FATAL_FAILURE(apply_and_switch_on(d, preset.id, kind, added));
+        ASSERT_NO_FATAL_FAILURE(
+            apply_and_switch_on(d, preset.id, kind, added, [&](Driver& at) { pick_look(at, look.units, look.theme); }));
+        ASSERT_EQ(d.state().document.overlay.unit_system, look.units == std::string_view("Imperial") ? 1 : 0);
         if (!added) continue;  // a kind the drawer does not offer this ride
         for (const auto& [when, at] : instants) {
             SCOPED_TRACE(when);
             ASSERT_NO_FATAL_FAILURE(set_playhead(d, at));
-            review_picture(d.state(), fmt::format("hidden_add_segments_preset{}_{}_{}_{}.png", index + 1, f.name, name, when),
+            review_picture(d.state(),
+                           fmt::format("hidden_add_segments_{}_preset{}_{}_{}_{}.png", look.name, index + 1, f.name, name, when),
                            f.w, f.h);
             for (const auto& found : covered_texts(d.state(), *added, f.w, f.h)) ADD_FAILURE() << "its ink lies " << found;
         }
     }
 }
 
+const auto kCaseName = [](const auto& info) {
+    const auto& [look, preset, frame] = info.param;
+    return fmt::format("{}{}preset{}_{}", look ? kLooks[look].name : "", look ? "_" : "", preset + 1, kFrames[frame].name);
+};
+
 INSTANTIATE_TEST_SUITE_P(EveryPreset, PresetHiddenAddSegments,
-                         ::testing::Combine(::testing::Range<std::size_t>(0, 8),
+                         ::testing::Combine(::testing::Values<std::size_t>(0), ::testing::Range<std::size_t>(0, 8),
                                             ::testing::Range<std::size_t>(0, std::size(kFrames))),
-                         [](const auto& info) {
-                             return fmt::format("preset{}_{}", std::get<0>(info.param) + 1,
-                                                kFrames[std::get<1>(info.param)].name);
-                         });
+                         kCaseName);
+
+INSTANTIATE_TEST_SUITE_P(EveryLook, PresetHiddenAddSegments,
+                         ::testing::Combine(::testing::Range<std::size_t>(1, std::size(kLooks)),
+                                            ::testing::Range<std::size_t>(0, 8), ::testing::ValuesIn(kLookFrames)),
+                         kCaseName);
 
 }  // namespace
 }  // namespace corvanta::app

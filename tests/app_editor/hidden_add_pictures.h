@@ -1,9 +1,11 @@
 #pragma once
 // An element switched on from the Add Overlay drawer, drawn at the project's own frame beside the
 // others: where its ink lies on their texts, and the whole layout by eye.
+#include <cmath>
 #include <fmt/format.h>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -177,6 +179,18 @@ inline std::vector<std::string> covered_texts(const AppState& s, std::size_t add
                 fmt::format("{} px on the {}'s texts", covered, compositor::layout::display_name(elements[i].overlay_type)));
     }
     return out;
+}
+
+// How far the box of what the element at `added` draws at w x h (its ink, where the frame does not
+// cut it) runs past each side of the frame, none when it stays inside.
+inline std::optional<std::string> past_the_frame(const AppState& s, std::size_t added, int w, int h) {
+    const auto& canvas = s.overlay_canvas;
+    const auto box = canvas.drawn_rect(s.document.overlay.layout.elements.at(added), float(w), float(h));
+    const auto frame = canvas.layout_rect(float(w), float(h));
+    const float left = frame.x - box.x, top = frame.y - box.y, right = box.x + box.w - (frame.x + frame.w),
+                bottom = box.y + box.h - (frame.y + frame.h);
+    if (std::fmax(std::fmax(left, right), std::fmax(top, bottom)) <= 0.5f) return std::nullopt;
+    return fmt::format("past the frame: {:.1f} px left, {:.1f} px up, {:.1f} px right, {:.1f} px down", left, top, right, bottom);
 }
 
 }  // namespace corvanta::app::editor_testing

@@ -1,7 +1,7 @@
 // A built-in preset applied to a long, fast Strava ride with a matched segment, then each of its
-// hidden elements switched on from the Add Overlay drawer: in the segment's banner, its progress
-// and its result, drawn at the project's own frame, the added element's ink lies on no other
-// element's texts.
+// hidden elements switched on from the Add Overlay drawer, in either unit system and each look: in
+// the segment's banner, its progress and its result, drawn at the project's own frame, the added
+// element's ink lies on no other element's texts and stays inside the frame.
 #include <cmath>
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -151,6 +151,7 @@ TEST_P(PresetHiddenAddSegments, AHiddenElementSwitchedOnLiesOnNoOtherTextWhileTh
                            fmt::format("hidden_add_segments_{}_preset{}_{}_{}_{}.png", look.name, index + 1, f.name, name, when),
                            f.w, f.h);
             for (const auto& found : covered_texts(d.state(), *added, f.w, f.h)) ADD_FAILURE() << "its ink lies " << found;
+            if (const auto out = past_the_frame(d.state(), *added, f.w, f.h)) ADD_FAILURE() << "its ink runs " << *out;
         }
     }
 }

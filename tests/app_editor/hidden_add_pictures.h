@@ -143,7 +143,8 @@ inline void apply_and_switch_on(Driver& d, const std::string& preset_id, composi
         if (!d.find("Layout Presets")) {
             ASSERT_TRUE(d.click("All Overlays"));
         }
-        ASSERT_TRUE(d.click("Layout Presets"));
+        // A look low in the THEME list leaves the panel scrolled past its top.
+        ASSERT_TRUE(scroll_into_view(d, "Layout Presets") && d.click("Layout Presets"));
     }
     ASSERT_TRUE(apply_preset(d, preset_id));
     if (then) {

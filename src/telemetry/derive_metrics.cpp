@@ -62,7 +62,7 @@ struct Walk {
     std::optional<TimedValue> elevation_ref;
     Lookback fix_back, elevation_back;
     std::optional<TimedValue> heading_ref;
-    const TelemetryPoint* prev_point = nullptr;
+    std::size_t segment_first = 0;
 
     // Point i starts a segment: no step reaches back over it, and the distance carries on.
     void start_segment(std::size_t i) {
@@ -71,7 +71,7 @@ struct Walk {
         heading_ref.reset();
         fix_back = Lookback{i, std::nullopt};
         elevation_back = Lookback{i, std::nullopt};
-        prev_point = nullptr;
+        segment_first = i;
     }
 
     // The fix the speed and heading of the timed fix `i` are measured from: the previous fix when
@@ -133,12 +133,27 @@ struct Walk {
         elevation_ref = TimedValue{*p.timestamp, *p.elevation_m};
     }
 
-    void grade(TelemetryPoint& p) const {
-        const TelemetryPoint* q = prev_point;
-        if (!q || p.gradient_pct || !p.elevation_m || !p.distance_m || !q->elevation_m || !q->distance_m) return;
-        const double step = *p.distance_m - *q->distance_m;
-        if (step > least_grade_step_m) {
-            p.gradient_pct = clamp_to((*p.elevation_m - *q->elevation_m) / step * 100.0, -grade_limit_pct, grade_limit_pct);
+    // Grade against the latest earlier point more than the least grade step back, looking no
+    // further than the previous point or the latest point the least span back. A recording of one
+    // point a second so still measures each grade from the point before; a dense one (GPS at 18 Hz,
+    // a subtitle cue a frame) whose points lie a fraction of a metre apart reaches back far enough
+    // to see a step, and a stop still shows no grade.
+    void grade(std::span<TelemetryPoint> points, std::size_t i) const {
+        TelemetryPoint& p = points[i];
+        if (p.gradient_pct || !p.elevation_m || !p.distance_m) return;
+        for (std::size_t k = i; k > segment_first;) {
+            const TelemetryPoint& q = points[--k];
+            if (q.elevation_m && q.distance_m) {
+                const double step = *p.distance_m - *q.distance_m;
+                if (step > least_grade_step_m) {
+                    p.gradient_pct =
+                        clamp_to((*p.elevation_m - *q.elevation_m) / step * 100.0, -grade_limit_pct, grade_limit_pct);
+                    return;
+                }
+            }
+            if (!p.timestamp || !q.timestamp) return;
+            const auto ms = diff_ms(*q.timestamp, *p.timestamp);
+            if (!ms || *ms >= least_span_ms) return;
         }
     }
 
@@ -200,10 +215,9 @@ void derive_missing_metrics(std::span<TelemetryPoint> points, std::span<const st
         if (starts) walk.start_segment(i);
         walk.distances(points, i);
         walk.vertical_speed(points, i);
-        walk.grade(p);
+        walk.grade(points, i);
         fill_drone_components(p);
         walk.lateral_g(p);
-        walk.prev_point = &p;
     }
 }
 

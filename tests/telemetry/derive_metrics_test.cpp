@@ -139,6 +139,69 @@ TEST(DeriveMetrics, GradeNeedsMoreThanOneMetreAndIsClamped) {
     }
 }
 
+// A dense track's points lie a fraction of a metre apart, yet it shows the grade a one-a-second
+// track of the same ride shows; a stop shows none at any rate.
+TEST(DeriveMetrics, GradeAtEveryRate) {
+    const double metre = 1.0 / 111194.92664455873;
+    struct Case {
+        const char* name;
+        int per_second;
+        double speed, grade_pct;
+        std::optional<double> expected;
+    };
+    for (const Case c : {Case{"one a second", 1, 5.0, 4.0, 4.0}, Case{"ten a second", 10, 5.0, 4.0, 4.0},
+                         Case{"camera GPS, 18 a second", 18, 5.0, 6.0, 6.0},
+                         Case{"a cue a frame, 30 a second", 30, 4.0, -3.0, -3.0},
+                         Case{"steep climb, 18 a second", 18, 2.0, 12.0, 12.0},
+                         Case{"stop, 18 a second", 18, 0.0, 0.0, std::nullopt},
+                         Case{"stop, one a second", 1, 0.0, 0.0, std::nullopt}}) {
+        SCOPED_TRACE(c.name);
+        std::vector<TelemetryPoint> pts;
+        for (int i = 0; i <= 10 * c.per_second; ++i) {
+            const double t = double(i) / c.per_second;
+            pts.push_back(fix(t, c.speed * t * metre, 0));
+            pts.back().elevation_m = 100 + c.speed * t * c.grade_pct / 100;
+        }
+        derive_missing_metrics(pts);
+        for (std::size_t i = std::size_t(c.per_second) + 1; i < pts.size(); ++i) {
+            ASSERT_EQ(pts[i].gradient_pct.has_value(), c.expected.has_value()) << i;
+            if (c.expected) {
+                EXPECT_NEAR(*pts[i].gradient_pct, *c.expected, 0.01) << i;
+            }
+        }
+    }
+}
+
+// Dense points reach back no more than a second and never over a segment start; a point without
+// elevation in a one-a-second track still breaks the grade as before.
+TEST(DeriveMetrics, DenseGradeLooksBackNoFurtherThanASecond) {
+    const auto point = [](double t, double d, double z) {
+        TelemetryPoint p = timed(t);
+        p.distance_m = d;
+        p.elevation_m = z;
+        return p;
+    };
+    // 0.5 m/s at 18 a second: 1 m lies two seconds back, beyond reach.
+    std::vector<TelemetryPoint> slow;
+    for (int i = 0; i <= 90; ++i) slow.push_back(point(i / 18.0, 0.5 * i / 18.0, 100 + 0.05 * i / 18.0));
+    derive_missing_metrics(slow);
+    for (const TelemetryPoint& p : slow) EXPECT_FALSE(p.gradient_pct.has_value());
+
+    std::vector<TelemetryPoint> split{point(0, 0, 100), point(0.1, 0.3, 100.1), point(0.2, 0.6, 100.2),
+                                      point(0.3, 2.0, 100.3), point(0.4, 2.3, 100.4)};
+    const std::size_t starts[] = {0, 2};
+    derive_missing_metrics(split, starts);
+    ASSERT_TRUE(split[3].gradient_pct.has_value());
+    EXPECT_NEAR(*split[3].gradient_pct, 0.1 / 1.4 * 100, 1e-9);
+    ASSERT_TRUE(split[4].gradient_pct.has_value());
+    EXPECT_NEAR(*split[4].gradient_pct, 0.2 / 1.7 * 100, 1e-9);
+
+    std::vector<TelemetryPoint> gap{point(0, 0, 100), point(1, 5, 101), point(2, 10, 102)};
+    gap[1].elevation_m.reset();
+    derive_missing_metrics(gap);
+    EXPECT_FALSE(gap[2].gradient_pct.has_value());
+}
+
 TEST(DeriveMetrics, LateralGFromYawRate) {
     struct Case {
         double h0;

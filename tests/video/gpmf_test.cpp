@@ -261,6 +261,36 @@ TEST(EmbeddedGps, Gps5SamplesFollowTheVideoClock) {
     for (const auto& p : timed.points) EXPECT_FALSE(p.timestamp);
 }
 
+// A camera's 18 Hz GPS, a ride climbing 6 % at 5 m/s: samples 0.28 m apart still show the grade.
+TEST(EmbeddedGps, DenseGps5ShowsTheGrade) {
+    const double metre = 1.0 / 111194.92664455873;
+    const double step_m = 5.0 / 18;
+    std::vector<std::vector<std::uint8_t>> packets;
+    for (int second = 0; second < 4; ++second) {
+        g::Bytes samples;
+        for (int k = 0; k < 18; ++k) {
+            const int n = second * 18 + k;
+            const g::Bytes one = g::i32s({std::llround((46.5 + n * step_m * metre) * 1e7), 75000000,
+                                          std::llround(100000 + n * step_m * 60), 5000, 0});
+            samples.insert(samples.end(), one.begin(), one.end());
+        }
+        const std::string gpsu = "25071610153" + std::to_string(second) + ".000";
+        packets.push_back(g::nest("DEVC", {g::nest("STRM", {g::gps5_scale(), g::gpsf(3), g::gpsp(150), g::gpsu(gpsu),
+                                                            g::klv("GPS5", 'l', 20, 18, samples)})}));
+    }
+    auto path = test::scratch_dir() / "climb_18hz.mp4";
+    test::DataTrack track{"gpmd", "GoPro MET", packets};
+    track.durations_ms = {1000, 1000, 1000, 1000};
+    ASSERT_EQ(test::write_data_tracks(path, {track}, "mp4"), "");
+    auto data = extract_embedded_gps(path.string());
+    ASSERT_TRUE(data);
+    ASSERT_EQ(data->points.size(), 72u);
+    for (std::size_t i = 18; i < data->points.size(); ++i) {
+        ASSERT_TRUE(data->points[i].gradient_pct) << i;
+        EXPECT_NEAR(*data->points[i].gradient_pct, 6.0, 0.3) << i;
+    }
+}
+
 // A payload centuries from the clock's start is no recording's: it neither anchors the clock nor
 // takes a time, and no sum of a GPSU and a clock value leaves the range a time holds.
 TEST(EmbeddedGps, PayloadsCenturiesOnTheClockNeitherAnchorNorOverflow) {

@@ -149,12 +149,11 @@ TEST(DeriveMetrics, GradeAtEveryRate) {
         double speed, grade_pct;
         std::optional<double> expected;
     };
-    for (const Case c : {Case{"one a second", 1, 5.0, 4.0, 4.0}, Case{"ten a second", 10, 5.0, 4.0, 4.0},
-                         Case{"camera GPS, 18 a second", 18, 5.0, 6.0, 6.0},
-                         Case{"a cue a frame, 30 a second", 30, 4.0, -3.0, -3.0},
-                         Case{"steep climb, 18 a second", 18, 2.0, 12.0, 12.0},
-                         Case{"stop, 18 a second", 18, 0.0, 0.0, std::nullopt},
-                         Case{"stop, one a second", 1, 0.0, 0.0, std::nullopt}}) {
+    for (const Case c :
+         {Case{"one a second", 1, 5.0, 4.0, 4.0}, Case{"ten a second", 10, 5.0, 4.0, 4.0},
+          Case{"camera GPS, 18 a second", 18, 5.0, 6.0, 6.0}, Case{"a cue a frame, 30 a second", 30, 4.0, -3.0, -3.0},
+          Case{"steep climb, 18 a second", 18, 2.0, 12.0, 12.0}, Case{"stop, 18 a second", 18, 0.0, 0.0, std::nullopt},
+          Case{"stop, one a second", 1, 0.0, 0.0, std::nullopt}}) {
         SCOPED_TRACE(c.name);
         std::vector<TelemetryPoint> pts;
         for (int i = 0; i <= 10 * c.per_second; ++i) {
@@ -187,8 +186,8 @@ TEST(DeriveMetrics, DenseGradeLooksBackNoFurtherThanASecond) {
     derive_missing_metrics(slow);
     for (const TelemetryPoint& p : slow) EXPECT_FALSE(p.gradient_pct.has_value());
 
-    std::vector<TelemetryPoint> split{point(0, 0, 100), point(0.1, 0.3, 100.1), point(0.2, 0.6, 100.2),
-                                      point(0.3, 2.0, 100.3), point(0.4, 2.3, 100.4)};
+    std::vector<TelemetryPoint> split{point(0, 0, 100), point(0.1, 0.3, 100.1), point(0.2, 0.6, 100.2), point(0.3, 2.0, 100.3),
+                                      point(0.4, 2.3, 100.4)};
     const std::size_t starts[] = {0, 2};
     derive_missing_metrics(split, starts);
     ASSERT_TRUE(split[3].gradient_pct.has_value());

@@ -270,8 +270,8 @@ TEST(EmbeddedGps, DenseGps5ShowsTheGrade) {
         g::Bytes samples;
         for (int k = 0; k < 18; ++k) {
             const int n = second * 18 + k;
-            const g::Bytes one = g::i32s({std::llround((46.5 + n * step_m * metre) * 1e7), 75000000,
-                                          std::llround(100000 + n * step_m * 60), 5000, 0});
+            const g::Bytes one = g::i32s(
+                {std::llround((46.5 + n * step_m * metre) * 1e7), 75000000, std::llround(100000 + n * step_m * 60), 5000, 0});
             samples.insert(samples.end(), one.begin(), one.end());
         }
         const std::string gpsu = "25071610153" + std::to_string(second) + ".000";

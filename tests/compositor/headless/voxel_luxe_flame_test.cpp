@@ -285,28 +285,40 @@ int v_point_rows(const ls::Picture& picture, const std::vector<std::uint8_t>& fa
 }
 
 // "MPH" (imperial, the default) and "KMH" stand small in the flame: their M's middle rows are lit
-// as a V's point between the stems, not closed into a bar ("KMH" read "KNH").
+// as a V's point between the stems, not closed into a bar ("KMH" read "KNH"), wherever the
+// element stands: moved a fraction of a pixel across, the point ran into a stem.
 TEST_F(VoxelLuxeFlameTest, TheUnitLabelsMReadsAsAnM) {
+    struct Placing {
+        float across, down;  // px
+    };
+    constexpr Placing kPlacings[] = {{0.0f, 0.0f},  {0.25f, 0.0f}, {0.5f, 0.0f},  {0.75f, 0.0f},
+                                     {0.0f, 0.25f}, {0.0f, 0.5f},  {0.0f, 0.75f}, {0.5f, 0.5f}};
     for (const auto& w : ls::gpu_widgets()) {
         if (std::string_view(w.name) != "voxel_luxe_speed_flame") continue;
         for (const auto unit : {style::SpeedUnit::Mph, style::SpeedUnit::Kmh})
-            for (const auto shape : ls::kShapes) {
-                const auto [picture, face] = flame_and_label(w, unit, shape);
-                ASSERT_TRUE(picture && !face.empty());
-                const int W = picture->width, H = picture->height;
-                const auto letters = letters_of(face, W, H);
-                const auto name = unit == style::SpeedUnit::Mph ? "MPH" : "KMH";
-                ASSERT_EQ(letters.size(), 3u) << name << " at " << shape.width << "x" << shape.height;
-                const auto m = letters[unit == style::SpeedUnit::Mph ? 0 : 1];
-                for (const auto b : ls::kBackdrops) {
-                    const auto where =
-                        fmt::format("{} at {}x{} over {}", name, shape.width, shape.height, ls::kBackdropNames[std::size_t(b)]);
-                    const int rows = v_point_rows(*picture, face, m, b);
-                    if (std::getenv("FLAME_OUTLINE_DUMP"))
-                        fmt::print("M {} box {}x{}: {} rows of the V's point\n", where, m.x1 - m.x0 + 1, m.y1 - m.y0 + 1, rows);
-                    EXPECT_GE(rows, 2) << where << ": the M's point runs into its stems, its middle rows read as a bar";
+            for (const auto shape : ls::kShapes)
+                for (const auto placing : kPlacings) {
+                    auto moved = w;
+                    moved.element.position.x += placing.across / float(shape.width);
+                    moved.element.position.y += placing.down / float(shape.height);
+                    const auto [picture, face] = flame_and_label(moved, unit, shape);
+                    ASSERT_TRUE(picture && !face.empty());
+                    const int W = picture->width, H = picture->height;
+                    const auto letters = letters_of(face, W, H);
+                    const auto name = unit == style::SpeedUnit::Mph ? "MPH" : "KMH";
+                    const auto at = fmt::format("{} at {}x{} moved {} px across, {} down", name, shape.width, shape.height,
+                                                placing.across, placing.down);
+                    ASSERT_EQ(letters.size(), 3u) << at;
+                    const auto m = letters[unit == style::SpeedUnit::Mph ? 0 : 1];
+                    for (const auto b : ls::kBackdrops) {
+                        const auto where = fmt::format("{} over {}", at, ls::kBackdropNames[std::size_t(b)]);
+                        const int rows = v_point_rows(*picture, face, m, b);
+                        if (std::getenv("FLAME_OUTLINE_DUMP"))
+                            fmt::print("M {} box {}x{} at {},{}: {} rows of the V's point\n", where, m.x1 - m.x0 + 1,
+                                       m.y1 - m.y0 + 1, m.x0, m.y0, rows);
+                        EXPECT_GE(rows, 2) << where << ": the M's point runs into its stems, its middle rows read as a bar";
+                    }
                 }
-            }
     }
 }
 

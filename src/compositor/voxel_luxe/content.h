@@ -72,6 +72,9 @@ struct MetricContent {
     // is left out (a text probe's), which drops its glyphs but keeps the frame they are fitted
     // in, so what is left stands where it stood.
     float least_caption = 0.0f;
+    // Where the picture's pixels lie across the content, as shares of its width: an edge of one
+    // and a pixel's width (0: unknown). The raised unit's dot letters are laid on them.
+    float pixel_edge = 0.0f, pixel_width = 0.0f;
     bool value_hidden = false;
     bool unit_hidden = false;
     bool operator==(const MetricContent&) const = default;

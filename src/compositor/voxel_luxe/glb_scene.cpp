@@ -100,6 +100,44 @@ void bring_unit_before_flame(kelvo::scene::RenderableScene& scene, const vl::Vox
     }
 }
 
+// Each raised unit letter moved across, with its casing, until its middle stands on an edge of
+// the picture's pixels (`edge` and `width` are shares of the content's width; the view spans
+// 2 x `aspect` units across it). A letter of about two pixels a dot laid between pixels lost the
+// dark columns between its dots: the M's point ran into its stems and "KMH" read "KNH".
+void lay_unit_on_pixels(kelvo::scene::RenderableScene& scene, const vl::VoxelLuxeValueLayout& layout, float aspect, float edge,
+                        float width) {
+    if (!(width > 0.0f) || !(width < 1.0f) || !std::isfinite(edge) || !(aspect > 0.0f) || !std::isfinite(aspect)) return;
+    const auto node_of = [&](std::string_view id) {
+        return std::find_if(scene.nodes.begin(), scene.nodes.end(), [&](const kelvo::scene::SceneNode& n) { return n.id == id; });
+    };
+    const auto root = node_of("voxel_luxe_root");
+    if (root == scene.nodes.end() || scene.cameras.empty()) return;
+    const auto to_view = root->transform.to_matrix();
+    // How far the view moves across for a step along the root's own x.
+    const float across = to_view[0];
+    if (!(std::fabs(across) > 1e-6f)) return;
+    const float camera = scene.cameras.front().transform.translation[0];
+    for (std::size_t i = 0; i < layout.instances.size(); ++i) {
+        const auto& inst = layout.instances[i];
+        if (!inst.secondary) continue;
+        const auto glyph = node_of("glyph_" + std::to_string(i) + "_" + inst.key.text());
+        if (glyph == scene.nodes.end()) continue;
+        // The middle of the letter's face, as the glyph node now stands.
+        const auto& b = inst.world_bounds;
+        const auto& t = glyph->transform.translation;
+        const kelvo::scene::Vec3 face{t[0] + 0.5f * (b.min[0] + b.max[0]) - inst.translation[0],
+                                      t[1] + 0.5f * (b.min[1] + b.max[1]) - inst.translation[1],
+                                      t[2] + b.max[2] - inst.translation[2]};
+        const float u = (kelvo::scene::transform_point(to_view, face)[0] - camera + aspect) / (2.0f * aspect);
+        const float snapped = edge + width * std::round((u - edge) / width);
+        const float step = (snapped - u) * 2.0f * aspect / across;
+        if (!std::isfinite(step)) continue;
+        const std::string casing = "unit_casing_" + std::to_string(i) + "_";
+        for (auto& node : scene.nodes)
+            if (node.id == glyph->id || node.id.starts_with(casing)) node.transform.translation[0] += step;
+    }
+}
+
 tl::expected<kelvo::scene::RenderableScene, std::string> metric_scene(VoxelLuxeScene& s, const MetricContent& m,
                                                                       const VoxelLuxeControls& controls, float aspect) {
     auto metrics = s.pixel_look() ? vl::VoxelLuxeValueMetrics::pixel_glow() : vl::VoxelLuxeValueMetrics::luxe();
@@ -121,6 +159,7 @@ tl::expected<kelvo::scene::RenderableScene, std::string> metric_scene(VoxelLuxeS
         }
     }
     if (flame) bring_unit_before_flame(scene, *layout, vl::glyph_fit_scale(layout->total_bounds, aspect));
+    if (!s.pixel_look()) lay_unit_on_pixels(scene, *layout, aspect, m.pixel_edge, m.pixel_width);
     // Each character's mesh entries: the nodes of the value glyphs come first, in order. The digit
     // overrides address entries by position, which holds only while every entry is visible.
     std::map<std::string, std::size_t> per_node;

@@ -86,7 +86,12 @@ std::optional<PrepareRequest> primitive_request(const VoxelLuxePrimitiveData& d,
                                                 bounds.h * s * std::fmin(height_fraction, 1.0f));
         bounds = grown_in_room(bounds, frame, grow);
     }
-    const auto placed = place(bounds, viewport, height_fraction, d.content_width_fraction, is_segment_panel(d.content));
+    // A voxel-luxe readout's raised unit is laid on the picture's pixels (its dots a pixel or two
+    // wide): the target's columns must keep to them as the element moves.
+    const bool on_pixels =
+        std::holds_alternative<MetricContent>(d.content) && d.asset_pack.kind == VoxelLuxeAssetPack::Kind::Luxe;
+    const auto placed =
+        place(bounds, viewport, height_fraction, d.content_width_fraction, is_segment_panel(d.content), on_pixels);
     if (!placed) return std::nullopt;
     PrepareRequest r;
     r.overlay_id = d.overlay_id;
@@ -108,6 +113,13 @@ std::optional<PrepareRequest> primitive_request(const VoxelLuxePrimitiveData& d,
     if (auto* m = std::get_if<MetricContent>(&r.content)) {
         const float fitted = static_cast<float>(r.content_size.height) * (1.0f - top_room);
         m->least_caption = fitted > 0.0f ? caption_least / fitted : 0.0f;
+        // The blit lays the content over the middle width share of the placed rectangle.
+        const auto& px = placed->pixels;
+        const float across = px.w * placed->width_fraction, left = px.x + 0.5f * (px.w - across);
+        if (across >= 1.0f && std::isfinite(left)) {
+            m->pixel_edge = (std::ceil(left) - left) / across;
+            m->pixel_width = 1.0f / across;
+        }
         // A check looking behind the texts asks for each by what it reads.
         m->value_hidden = text_probe::hides(m->value);
         m->unit_hidden = text_probe::hides(unit_label_text(m->unit_label));

@@ -93,7 +93,7 @@ SpillPlacement spill_placement(const drawing::RectF& c, bool flame) {
 }
 
 std::optional<Placement> place(const drawing::RectF& b, const Viewport& vp, float height_fraction, float width_fraction,
-                               bool segment_panel) {
+                               bool segment_panel, bool whole_pixels_across) {
     if (!(b.w >= 1.0f) || !(b.h >= 1.0f)) return std::nullopt;
     const float s = vp.scale_factor;
     Placement p;
@@ -117,6 +117,15 @@ std::optional<Placement> place(const drawing::RectF& b, const Viewport& vp, floa
         top = b.y * s;
         right = (b.x + b.w) * s;
         bottom = (b.y + b.h) * s;
+        if (whole_pixels_across) {
+            // The content and the room beside it whole pixels wide from a pixel edge: the blit's
+            // layers drawn at the rectangle's size then fall on the picture's pixels too.
+            const float span = static_cast<float>(p.content.width);
+            const float beside = std::round(0.5f * (right - left) * (1.0f - p.width_fraction));
+            left = std::round(left + 0.5f * (right - left) * (1.0f - p.width_fraction)) - beside;
+            right = left + span + 2.0f * beside;
+            p.width_fraction = span / (right - left);
+        }
     }
     p.pixels = {left, top, right - left, bottom - top};
     p.ndc_min = {left / vw * 2.0f - 1.0f, 1.0f - top / vh * 2.0f};

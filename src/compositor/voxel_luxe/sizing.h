@@ -96,9 +96,12 @@ struct SpillPlacement {
 };
 [[nodiscard]] SpillPlacement spill_placement(const drawing::RectF& content, bool flame);
 
-// None for bounds under one logical unit on either side.
+// None for bounds under one logical unit on either side. With `whole_pixels_across` the content
+// spans its own width in pixels from a pixel edge, the room beside it whole pixels too: the
+// target's columns and the blit's layers then fall on the picture's pixels alike wherever the
+// element stands.
 [[nodiscard]] std::optional<Placement> place(const drawing::RectF& bounds, const Viewport& viewport, float height_fraction,
-                                             float width_fraction, bool segment_panel);
+                                             float width_fraction, bool segment_panel, bool whole_pixels_across = false);
 
 // Three prepares asking for the same new size re-create the targets; the force flag at once.
 struct PendingResize {

@@ -240,7 +240,8 @@ std::vector<Box> letters_of(const std::vector<std::uint8_t>& face, int W, int H)
 // pixels stand at least half as bright as the face's bright pixels, dark ones 3:1 under them; a
 // run of lit pixels is a stroke, and two strokes stand apart with two dark pixels between them.
 // Where the point runs into the stems the rows read as an H's bar.
-int v_point_rows(const ls::Picture& picture, const std::vector<std::uint8_t>& face, const Box& m, ls::Backdrop backdrop) {
+int v_point_rows(const ls::Picture& picture, const std::vector<std::uint8_t>& face, const Box& m, ls::Backdrop backdrop,
+                 int apart = 2) {
     const auto laid = ls::over_backdrop(picture, backdrop);
     const int W = picture.width;
     const auto lum = [&](int x, int y) {
@@ -258,12 +259,12 @@ int v_point_rows(const ls::Picture& picture, const std::vector<std::uint8_t>& fa
     int most = 0, run = 0;
     for (int y = m.y0; y <= m.y0 + 2 * (m.y1 - m.y0) / 3; ++y) {
         std::vector<std::pair<int, int>> strokes;  // first and last column
-        int dark_since = 2;
+        int dark_since = apart;
         bool in_stroke = false;
         for (int x = m.x0; x <= m.x1; ++x) {
             const double l = lum(x, y);
             if (l >= 0.5 * bright) {
-                if (!in_stroke && (strokes.empty() || dark_since >= 2)) strokes.push_back({x, x});
+                if (!in_stroke && (strokes.empty() || dark_since >= apart)) strokes.push_back({x, x});
                 strokes.back().second = x;
                 in_stroke = true;
                 dark_since = 0;
@@ -295,30 +296,33 @@ TEST_F(VoxelLuxeFlameTest, TheUnitLabelsMReadsAsAnM) {
                                      {0.0f, 0.25f}, {0.0f, 0.5f},  {0.0f, 0.75f}, {0.5f, 0.5f}};
     for (const auto& w : ls::gpu_widgets()) {
         if (std::string_view(w.name) != "voxel_luxe_speed_flame") continue;
-        for (const auto unit : {style::SpeedUnit::Mph, style::SpeedUnit::Kmh})
-            for (const auto shape : ls::kShapes)
-                for (const auto placing : kPlacings) {
-                    auto moved = w;
-                    moved.element.position.x += placing.across / float(shape.width);
-                    moved.element.position.y += placing.down / float(shape.height);
-                    const auto [picture, face] = flame_and_label(moved, unit, shape);
-                    ASSERT_TRUE(picture && !face.empty());
-                    const int W = picture->width, H = picture->height;
-                    const auto letters = letters_of(face, W, H);
-                    const auto name = unit == style::SpeedUnit::Mph ? "MPH" : "KMH";
-                    const auto at = fmt::format("{} at {}x{} moved {} px across, {} down", name, shape.width, shape.height,
-                                                placing.across, placing.down);
-                    ASSERT_EQ(letters.size(), 3u) << at;
-                    const auto m = letters[unit == style::SpeedUnit::Mph ? 0 : 1];
-                    for (const auto b : ls::kBackdrops) {
-                        const auto where = fmt::format("{} over {}", at, ls::kBackdropNames[std::size_t(b)]);
-                        const int rows = v_point_rows(*picture, face, m, b);
-                        if (std::getenv("FLAME_OUTLINE_DUMP"))
-                            fmt::print("M {} box {}x{} at {},{}: {} rows of the V's point\n", where, m.x1 - m.x0 + 1,
-                                       m.y1 - m.y0 + 1, m.x0, m.y0, rows);
-                        EXPECT_GE(rows, 2) << where << ": the M's point runs into its stems, its middle rows read as a bar";
+        for (const bool flame : {true, false})
+            for (const auto unit : {style::SpeedUnit::Mph, style::SpeedUnit::Kmh})
+                for (const auto shape : ls::kShapes)
+                    for (const auto placing : kPlacings) {
+                        auto moved = w;
+                        moved.element.style.voxel_luxe_flame_enabled = flame;
+                        moved.element.position.x += placing.across / float(shape.width);
+                        moved.element.position.y += placing.down / float(shape.height);
+                        const auto [picture, face] = flame_and_label(moved, unit, shape);
+                        ASSERT_TRUE(picture && !face.empty());
+                        const int W = picture->width, H = picture->height;
+                        const auto letters = letters_of(face, W, H);
+                        const auto name = unit == style::SpeedUnit::Mph ? "MPH" : "KMH";
+                        const auto at = fmt::format("{} {} at {}x{} moved {} px across, {} down", name,
+                                                    flame ? "in the flame" : "without the flame", shape.width, shape.height,
+                                                    placing.across, placing.down);
+                        ASSERT_EQ(letters.size(), 3u) << at;
+                        const auto m = letters[unit == style::SpeedUnit::Mph ? 0 : 1];
+                        for (const auto b : ls::kBackdrops) {
+                            const auto where = fmt::format("{} over {}", at, ls::kBackdropNames[std::size_t(b)]);
+                            const int rows = v_point_rows(*picture, face, m, b, flame ? 2 : 1);
+                            if (std::getenv("FLAME_OUTLINE_DUMP"))
+                                fmt::print("M {} box {}x{} at {},{}: {} rows of the V's point\n", where, m.x1 - m.x0 + 1,
+                                           m.y1 - m.y0 + 1, m.x0, m.y0, rows);
+                            EXPECT_GE(rows, 2) << where << ": the M's point runs into its stems, its middle rows read as a bar";
+                        }
                     }
-                }
     }
 }
 

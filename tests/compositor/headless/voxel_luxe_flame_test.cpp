@@ -238,7 +238,7 @@ std::vector<Box> letters_of(const std::vector<std::uint8_t>& face, int W, int H)
 // How many rows in a row, in an M's upper two thirds laid over the footage, show the V's point:
 // three strokes, the middle one centred between the stems and standing apart from either. Lit
 // pixels stand at least half as bright as the face's bright pixels, dark ones 3:1 under them; a
-// run of lit pixels is a stroke, and two strokes stand apart with two dark pixels between them.
+// run of lit pixels is a stroke, and two strokes stand apart with `apart` dark pixels between them.
 // Where the point runs into the stems the rows read as an H's bar.
 int v_point_rows(const ls::Picture& picture, const std::vector<std::uint8_t>& face, const Box& m, ls::Backdrop backdrop,
                  int apart = 2) {
@@ -285,9 +285,12 @@ int v_point_rows(const ls::Picture& picture, const std::vector<std::uint8_t>& fa
     return most;
 }
 
-// "MPH" (imperial, the default) and "KMH" stand small in the flame: their M's middle rows are lit
-// as a V's point between the stems, not closed into a bar ("KMH" read "KNH"), wherever the
-// element stands: moved a fraction of a pixel across, the point ran into a stem.
+// "MPH" (imperial, the default) and "KMH" stand small in the flame, and over the readout with the
+// flame off: their M's middle rows are lit as a V's point between the stems, not closed into a
+// bar ("KMH" read "KNH"), wherever the element stands: moved a fraction of a pixel across, the
+// point ran into a stem. In the flame the unit stands about 1.85 px a dot row at the least size,
+// and the point keeps two dark pixels each side; without it about 1.6 px, where a one-dot gap
+// holds one.
 TEST_F(VoxelLuxeFlameTest, TheUnitLabelsMReadsAsAnM) {
     struct Placing {
         float across, down;  // px

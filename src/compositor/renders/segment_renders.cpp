@@ -133,7 +133,7 @@ drawing::RectF gpu_instrument_box(const drawing::RectF& rect, std::uint8_t kind,
                                   float height, const std::optional<drawing::Legibility>& laid_out) {
     using S = style::SpeedometerStyle;
     if (kind != overlay::render_plan::kVoxelLuxeSpeedometer || (look != S::VoxelLuxe && look != S::PixelGlow)) return rect;
-    return voxel_luxe::speedometer_readout_box(rect, width, height, laid_out);
+    return voxel_luxe::speedometer_readout_box(rect, width, height, laid_out, look == S::PixelGlow);
 }
 
 drawing::RectF gpu_instrument_card_box(const drawing::RectF& rect, std::uint8_t kind, style::SpeedometerStyle look, float width,
@@ -141,7 +141,7 @@ drawing::RectF gpu_instrument_card_box(const drawing::RectF& rect, std::uint8_t 
     const auto box = gpu_instrument_box(rect, kind, look, width, height, laid_out);
     using S = style::SpeedometerStyle;
     if (kind != overlay::render_plan::kVoxelLuxeSpeedometer || (look != S::VoxelLuxe && look != S::PixelGlow)) return box;
-    const auto drawn = voxel_luxe::speedometer_drawn_box(rect, width, height, laid_out);
+    const auto drawn = voxel_luxe::speedometer_drawn_box(rect, width, height, laid_out, look == S::PixelGlow);
     return drawn ? drawing::united(box, *drawn) : box;
 }
 

@@ -14,10 +14,11 @@ bool frame_ok(float width, float height) {
 
 // Where the readout's own prepare lays out a value under a raised label, whatever either reads.
 std::optional<drawing::RectF> readout_box(const drawing::RectF& rect, float width, float height,
-                                          const std::optional<drawing::Legibility>& laid_out) {
+                                          const std::optional<drawing::Legibility>& laid_out, bool pixel_glow) {
     const auto spill = spill_placement(rect, false);
     VoxelLuxePrimitiveData data;
     data.content = MetricContent{"0", VoxelLuxeUnitLabel{UnitLabelKind::Label, "MPH"}};
+    if (pixel_glow) data.asset_pack.kind = VoxelLuxeAssetPack::Kind::PixelGlow;
     data.content_height_fraction = spill.height_fraction;
     data.content_width_fraction = spill.width_fraction;
     data.content_top_room = spill.top_room;
@@ -26,11 +27,11 @@ std::optional<drawing::RectF> readout_box(const drawing::RectF& rect, float widt
 }  // namespace
 
 drawing::RectF speedometer_readout_box(const drawing::RectF& rect, float width, float height,
-                                       const std::optional<drawing::Legibility>& laid_out) {
+                                       const std::optional<drawing::Legibility>& laid_out, bool pixel_glow) {
     if (!frame_ok(width, height)) return rect;
     // As the readout's own prepare asks: a value under a raised label, whatever either reads. The
     // flame's plume, when on, is the effect's and follows the speed: only the label is kept clear of.
-    const auto drawn = readout_box(rect, width, height, laid_out);
+    const auto drawn = readout_box(rect, width, height, laid_out, pixel_glow);
     if (!drawn || !(drawn->y < rect.y)) return rect;
     // The label stands over the value, within the rect's width, its glyphs' smoothing on the pixel
     // row the room's top falls in; the reflection below is faint.
@@ -39,9 +40,9 @@ drawing::RectF speedometer_readout_box(const drawing::RectF& rect, float width, 
 }
 
 std::optional<drawing::RectF> speedometer_drawn_box(const drawing::RectF& rect, float width, float height,
-                                                    const std::optional<drawing::Legibility>& laid_out) {
+                                                    const std::optional<drawing::Legibility>& laid_out, bool pixel_glow) {
     if (!frame_ok(width, height)) return std::nullopt;
-    const auto drawn = readout_box(rect, width, height, laid_out);
+    const auto drawn = readout_box(rect, width, height, laid_out, pixel_glow);
     if (!drawn) return std::nullopt;
     // Whole pixels outward, as ink is; nothing draws past the frame.
     const float left = std::fmax(std::floor(drawn->x), 0.0f), right = std::fmin(std::ceil(drawn->x + drawn->w), width);

@@ -580,6 +580,72 @@ std::optional<ColumnStack> stacked_nearer(const drawing::DrawTarget& frame, cons
     return ColumnStack{{}, placed->boxes.front()};
 }
 
+namespace {
+
+bool middle_card(const layout::OverlayElement& e) {
+    using enum layout::OverlayType;
+    return (e.overlay_type == TimeInZones || e.overlay_type == PowerZones) &&
+           (e.anchor == Anchor::CenterLeft || e.anchor == Anchor::CenterRight);
+}
+
+float bottom_of(const std::vector<drawing::RectF>& boxes) {
+    float y = boxes.empty() ? 0.0f : boxes.front().y + boxes.front().h;
+    for (const auto& b : boxes) y = std::fmax(y, b.y + b.h);
+    return y;
+}
+
+}  // namespace
+
+bool lifts_in_middle(const layout::OverlayElement& e) { return shown(e) && middle_card(e); }
+
+std::optional<drawing::RectF> lifted_clear(const drawing::DrawTarget& frame, const layout::OverlayElement& e,
+                                           const drawing::RectF& own, std::span<const ColumnPlaced> others) {
+    if (!lifts_in_middle(e)) return std::nullopt;
+    const float gap = column_gap();
+    std::vector<Member> column{{&e, {own}}};
+    std::vector<drawing::RectF> below, rest;
+    for (const auto& o : others) {
+        if (o.element->id == e.id) continue;
+        if (!o.still && middle_card(*o.element) && o.element->anchor == e.anchor && o.element->position.x == e.position.x)
+            column.push_back({o.element, o.boxes});
+        else if (edge_of(o.element->anchor) > 0)
+            below.insert(below.end(), o.boxes.begin(), o.boxes.end());
+        else
+            rest.insert(rest.end(), o.boxes.begin(), o.boxes.end());
+    }
+    // The lowest first; ties broken alike whichever card is drawing.
+    std::sort(column.begin(), column.end(), [](const Member& l, const Member& r) {
+        const float lb = bottom_of(l.boxes), rb = bottom_of(r.boxes);
+        if (lb != rb) return lb > rb;
+        return l.element->id.to_string() < r.element->id.to_string();
+    });
+    const bool meets = std::any_of(column.front().boxes.begin(), column.front().boxes.end(), [&](const drawing::RectF& b) {
+        return std::any_of(below.begin(), below.end(), [&](const drawing::RectF& o) { return !apart_by(b, o, 0.0f); });
+    });
+    if (!meets) return std::nullopt;
+    const drawing::RectF room = drawing::layout_room(frame);
+    std::vector<drawing::RectF> under = below;
+    for (auto& m : column) {
+        float rise = 0.0f;
+        for (const auto& b : m.boxes)
+            for (const auto& o : under)
+                if (b.x < o.x + o.w + gap && o.x < b.x + b.w + gap && b.y < o.y + o.h + gap && o.y < b.y + b.h + gap)
+                    rise = std::fmax(rise, b.y + b.h + gap - o.y);
+        rise = std::ceil(rise);
+        for (auto& b : m.boxes) {
+            b.y -= rise;
+            if (b.y < room.y) return std::nullopt;
+            if (std::any_of(rest.begin(), rest.end(), [&](const drawing::RectF& o) { return !apart_by(b, o, gap); }))
+                return std::nullopt;
+        }
+        m.moved = rise > 0.0f;
+        under.insert(under.end(), m.boxes.begin(), m.boxes.end());
+    }
+    const auto mine = std::find_if(column.begin(), column.end(), [&](const Member& m) { return m.element == &e; });
+    if (!mine->moved) return std::nullopt;
+    return mine->boxes.front();
+}
+
 drawing::RectF column_place(const drawing::DrawTarget& frame, const layout::OverlayElement& e, const drawing::RectF& rect,
                             const drawing::RectF& own, const drawing::RectF& at,
                             const std::function<void(drawing::DrawTarget&, const drawing::RectF&)>& draw) {

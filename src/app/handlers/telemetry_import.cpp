@@ -4,6 +4,7 @@
 #include <map>
 #include <mutex>
 
+#include "app/edits/ride_overlays.h"
 #include "app/handlers/derived_profiles.h"
 #include "app/handlers/notices.h"
 #include "app/handlers/refresh.h"
@@ -184,8 +185,7 @@ void apply_telemetry_file(AppState& state, const Path& path, TelemetryParse pars
         refresh_export_range(state);
         rebuild_route_map_paths(state);
         refresh_all_derived_profiles(state);
-        compositor::layout::overlay_layout::enable_telemetry_overlays(state.document.overlay.layout,
-                                                                      state.document.project_sport_type);
+        edits::enable_ride_overlays(state.document.overlay.layout, state.document.project_sport_type);
         refresh_overlay_canvas_at(state, state.playhead_time);
     });
 

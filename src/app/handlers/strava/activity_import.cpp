@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 
+#include "app/edits/ride_overlays.h"
 #include "app/edits/strava_segments.h"
 #include "app/handlers/derived_profiles.h"
 #include "app/handlers/notices.h"
@@ -67,7 +68,7 @@ void set_up_overlays(AppState& state, bool keep_layout, bool same_ride) {
     if (keep_layout)
         ol::fill_project_layout(layout);
     else
-        ol::enable_telemetry_overlays(layout, state.document.project_sport_type);
+        edits::enable_ride_overlays(layout, state.document.project_sport_type);
     refresh_overlay_canvas_at(state, state.playhead_time);
     if (!same_ride) handlers::sync::auto_sync_on_import(state);
 }

@@ -1,6 +1,7 @@
 // The GPS decoded from an imported clip, or the DJI MP4 metadata probed after it, becomes a track.
 #include <fmt/format.h>
 
+#include "app/edits/ride_overlays.h"
 #include "app/edits/track_edits.h"
 #include "app/embedded_telemetry/track_entries.h"
 #include "app/handlers/derived_profiles.h"
@@ -75,7 +76,7 @@ void show_first_track(AppState& state, const telemetry::TelemetryTrackEntry& ent
     if (state.keep_project_layout)
         ol::fill_project_layout(state.document.overlay.layout);
     else
-        ol::enable_telemetry_overlays(state.document.overlay.layout, state.document.project_sport_type);
+        edits::enable_ride_overlays(state.document.overlay.layout, state.document.project_sport_type);
     if (drone_layout) {
         if (auto preset = compositor::layout::preset::builtin::builtin_preset_by_id(kDronePresetId)) {
             ol::merge_preset_into_layout(state.document.overlay.layout, preset->layout);

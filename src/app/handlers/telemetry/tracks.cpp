@@ -5,6 +5,7 @@
 #include <limits>
 #include <mutex>
 
+#include "app/edits/ride_overlays.h"
 #include "app/edits/track_edits.h"
 #include "app/embedded_telemetry/track_entries.h"
 #include "app/handlers/derived_profiles.h"
@@ -149,8 +150,7 @@ void add_parsed_track(AppState& state, const Path& file, Parse parsed) {
         refresh_display_averaging(state);
         if (is_primary) refresh_all_derived_profiles(state);
         if (only_track)
-            compositor::layout::overlay_layout::enable_telemetry_overlays(state.document.overlay.layout,
-                                                                          state.document.project_sport_type);
+            edits::enable_ride_overlays(state.document.overlay.layout, state.document.project_sport_type);
         sync::auto_sync_on_import(state);
         refresh_overlay_canvas_at(state, state.playhead_time);  // the new ride fills what the others lack
         // Part of the file was left out: that outweighs how the clips synced.

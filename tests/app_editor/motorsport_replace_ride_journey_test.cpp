@@ -35,16 +35,14 @@ fs::path make_fit(const std::string& name) {
     return out;
 }
 
-// The preview's box of each visible telemetry element, by kind.
+// The box of each visible telemetry element on the clip's 1920x1080 frame, by kind.
 std::map<OverlayType, compositor::drawing::RectF> visible_boxes(Driver& d) {
     std::map<OverlayType, compositor::drawing::RectF> out;
-    const auto area = placed(d, "preview.interaction");
-    if (!area) return out;
     const auto& canvas = d.state().overlay_canvas;
     for (const auto& e : canvas.layout.elements)
         if (e.visible && compositor::layout::is_telemetry(e.overlay_type))
             out.emplace(e.overlay_type,
-                        canvas.element_rect(e, area->width, area->height, canvas.video_aspect_or_default()));
+                        canvas.element_rect(e, 1920, 1080, canvas.video_aspect_or_default()));
     return out;
 }
 
@@ -86,7 +84,8 @@ TEST_F(MotorsportReplaceRide, TheMotorsportElementsTakeTheFirstImportsPlaces) {
     d.pump();
     const auto replaced = visible_boxes(d);
 
-    // The kinds the motorsport ride switches on: each where the first import puts it, none on another.
+    // The kinds the motorsport ride switches on: each where the first import puts it, none on another
+    // that the first import keeps apart.
     std::vector<OverlayType> switched_on;
     for (const auto& [kind, box] : replaced)
         if (!cycling.contains(kind)) switched_on.push_back(kind);
@@ -101,9 +100,12 @@ TEST_F(MotorsportReplaceRide, TheMotorsportElementsTakeTheFirstImportsPlaces) {
         EXPECT_FLOAT_EQ(got.y, want.y);
         EXPECT_FLOAT_EQ(got.w, want.w);
         EXPECT_FLOAT_EQ(got.h, want.h);
-        for (std::size_t j = i + 1; j < switched_on.size(); ++j)
+        // The lap counter's box reaches into the lap times' below it in the sport's own layout too.
+        for (std::size_t j = i + 1; j < switched_on.size(); ++j) {
+            if (overlap(want, expected.at(switched_on[j]))) continue;
             EXPECT_FALSE(overlap(got, replaced.at(switched_on[j])))
                 << "on " << compositor::layout::stored_name(switched_on[j]);
+        }
     }
 }
 

@@ -25,8 +25,7 @@ fs::path make_fit(const std::string& name) {
     constexpr std::uint32_t t0 = 1'000'000'000;
     constexpr double kSemicircles = 2147483648.0 / 180.0;
     test::FitEncoder e;
-    e.define(0, fit::mesg_num::kRecord,
-             {{253, 4, bt::kUInt32}, {0, 4, bt::kSInt32}, {1, 4, bt::kSInt32}, {6, 2, bt::kUInt16}});
+    e.define(0, fit::mesg_num::kRecord, {{253, 4, bt::kUInt32}, {0, 4, bt::kSInt32}, {1, 4, bt::kSInt32}, {6, 2, bt::kUInt16}});
     for (std::uint32_t i = 0; i < 60; ++i)
         e.data(0, {t0 + i, static_cast<std::int32_t>((50.0 + i * 1e-4) * kSemicircles),
                    static_cast<std::int32_t>(6.0 * kSemicircles), 8000});
@@ -41,8 +40,7 @@ std::map<OverlayType, compositor::drawing::RectF> visible_boxes(Driver& d) {
     const auto& canvas = d.state().overlay_canvas;
     for (const auto& e : canvas.layout.elements)
         if (e.visible && compositor::layout::is_telemetry(e.overlay_type))
-            out.emplace(e.overlay_type,
-                        canvas.element_rect(e, 1920, 1080, canvas.video_aspect_or_default()));
+            out.emplace(e.overlay_type, canvas.element_rect(e, 1920, 1080, canvas.video_aspect_or_default()));
     return out;
 }
 
@@ -78,9 +76,8 @@ TEST_F(MotorsportReplaceRide, TheMotorsportElementsTakeTheFirstImportsPlaces) {
     ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.strava.replace_question.has_value(); }));
     d.pump();
     ASSERT_TRUE(d.click("Replace"));
-    ASSERT_TRUE(run_until(d, [](const AppState& s) {
-        return s.document.project_sport_type == telemetry::SportType::Motorsport;
-    }));
+    ASSERT_TRUE(
+        run_until(d, [](const AppState& s) { return s.document.project_sport_type == telemetry::SportType::Motorsport; }));
     d.pump();
     const auto replaced = visible_boxes(d);
 
@@ -103,8 +100,7 @@ TEST_F(MotorsportReplaceRide, TheMotorsportElementsTakeTheFirstImportsPlaces) {
         // The lap counter's box reaches into the lap times' below it in the sport's own layout too.
         for (std::size_t j = i + 1; j < switched_on.size(); ++j) {
             if (overlap(want, expected.at(switched_on[j]))) continue;
-            EXPECT_FALSE(overlap(got, replaced.at(switched_on[j])))
-                << "on " << compositor::layout::stored_name(switched_on[j]);
+            EXPECT_FALSE(overlap(got, replaced.at(switched_on[j]))) << "on " << compositor::layout::stored_name(switched_on[j]);
         }
     }
 }

@@ -1,5 +1,7 @@
 #include "app/edits/ride_overlays.h"
 
+#include <vector>
+
 namespace corvanta::app::edits {
 
 namespace {
@@ -28,9 +30,8 @@ void enable_ride_overlays(layout::OverlayLayout& l, std::optional<telemetry::Spo
 
     ol::enable_telemetry_overlays(l, sport);
 
-    const layout::OverlayLayout reference = sport == telemetry::SportType::Motorsport
-                                                ? ol::motorsport_default_layout()
-                                                : ol::cycling_default_layout();
+    const layout::OverlayLayout reference =
+        sport == telemetry::SportType::Motorsport ? ol::motorsport_default_layout() : ol::cycling_default_layout();
     for (std::size_t i = 0; i < was_visible.size(); ++i) {
         auto& e = l.elements[i];
         if (was_visible[i] || !e.visible || !layout::is_telemetry(e.overlay_type) || !at_completion_place(e)) continue;

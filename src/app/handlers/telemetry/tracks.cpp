@@ -149,8 +149,7 @@ void add_parsed_track(AppState& state, const Path& file, Parse parsed) {
     try {
         refresh_display_averaging(state);
         if (is_primary) refresh_all_derived_profiles(state);
-        if (only_track)
-            edits::enable_ride_overlays(state.document.overlay.layout, state.document.project_sport_type);
+        if (only_track) edits::enable_ride_overlays(state.document.overlay.layout, state.document.project_sport_type);
         sync::auto_sync_on_import(state);
         refresh_overlay_canvas_at(state, state.playhead_time);  // the new ride fills what the others lack
         // Part of the file was left out: that outweighs how the clips synced.

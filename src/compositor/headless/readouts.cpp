@@ -447,11 +447,11 @@ std::optional<renders::ColumnStack> drawn_column_stack(const ElementContext& c, 
     thread_local std::vector<KeptInk> kept;
     const auto size = target.size();
     const auto laid = [&](const layout::OverlayElement& x) { return export_element_rect(c.inputs, c.frame, x, size.w, size.h); };
-    const bool lifts = renders::lifts_in_middle(c.element);
-    if (!lifts && std::none_of(c.frame.elements.begin(), c.frame.elements.end(), [&](const layout::OverlayElement& o) {
-            // The kinds and anchors first: most elements have no rect to work out.
-            return renders::shares_column(o, c.element) && renders::stacks_in_column(o, laid(o), c.element, c.rect);
-        }))
+    if (std::none_of(c.frame.elements.begin(), c.frame.elements.end(),
+                     [&](const layout::OverlayElement& o) {
+                         // The kinds and anchors first: most elements have no rect to work out.
+                         return renders::shares_column(o, c.element) && renders::stacks_in_column(o, laid(o), c.element, c.rect);
+                     }))
         return std::nullopt;
     const auto own = laid(c.element);
     const auto ink = kept_ink(kept, c, c.element, own, size);
@@ -468,13 +468,6 @@ std::optional<renders::ColumnStack> drawn_column_stack(const ElementContext& c, 
     const auto shown = [&](const layout::OverlayElement& x) {
         return x.id != c.element.id && x.visible && x.visibility_mode != layout::VisibilityMode::Hidden;
     };
-    if (lifts) {
-        std::vector<renders::ColumnPlaced> others;
-        for (const auto& other : c.frame.elements)
-            if (shown(other)) others.push_back(placed(other));
-        const auto at = renders::lifted_clear(target, c.element, renders::row_neighbour_box(target, own, ink), others);
-        return at ? std::optional(renders::ColumnStack{{}, at}) : std::nullopt;
-    }
     std::vector<renders::ColumnPlaced> column;
     for (const auto& other : c.frame.elements)
         if (shown(other) && renders::shares_column(other, c.element))

@@ -129,10 +129,10 @@ std::optional<ColumnStack> canvas_column_stack(const overlay::ElementRenderArgs&
     const auto laid = [&](const layout::OverlayElement& x) {
         return c.element_rect(x, size.w, size.h, c.video_aspect_or_default());
     };
-    const bool lifts = lifts_in_middle(a.element);
-    if (!lifts && std::none_of(c.layout.elements.begin(), c.layout.elements.end(), [&](const layout::OverlayElement& o) {
-            return shares_column(o, a.element) && stacks_in_column(o, laid(o), a.element, a.rect);
-        }))
+    if (std::none_of(c.layout.elements.begin(), c.layout.elements.end(),
+                     [&](const layout::OverlayElement& o) {
+                         return shares_column(o, a.element) && stacks_in_column(o, laid(o), a.element, a.rect);
+                     }))
         return std::nullopt;
     const auto ink = c.drawn_ink(a.element, size.w, size.h);
     if (!ink) return std::nullopt;
@@ -145,13 +145,6 @@ std::optional<ColumnStack> canvas_column_stack(const overlay::ElementRenderArgs&
     const auto shown = [&](const layout::OverlayElement& x) {
         return x.id != a.element.id && x.visible && x.visibility_mode != layout::VisibilityMode::Hidden;
     };
-    if (lifts) {
-        std::vector<ColumnPlaced> others;
-        for (const auto& other : c.layout.elements)
-            if (shown(other)) others.push_back(placed(other));
-        const auto at = lifted_clear(a.frame, a.element, row_neighbour_box(a.frame, laid(a.element), ink), others);
-        return at ? std::optional(ColumnStack{{}, at}) : std::nullopt;
-    }
     std::vector<ColumnPlaced> column;
     for (const auto& other : c.layout.elements)
         if (shown(other) && shares_column(other, a.element))

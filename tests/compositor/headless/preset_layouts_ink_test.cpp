@@ -39,15 +39,19 @@ constexpr ls::Shape kFrames[] = {ls::kLandscape, ls::kPortrait, ls::kSquare, {96
 constexpr const char* kFrameNames[] = {"landscape", "portrait", "square", "small", "portrait_720p", "square_720p"};
 
 // Readouts still on each other in a look a user switches to, by preset and look, at one shape or
-// more: Time in Zones stands in no column of plain readouts.
+// more: Normalized Power and Time in Zones stand in no column of plain readouts.
 struct OpenLook {
     const char* preset;
     const char* look;
     std::vector<std::pair<std::string_view, std::string_view>> pairs;  // either way round
 };
+// clang-format off
 const OpenLook kOpenLooks[] = {
-    {"Power Training", "race_broadcast", {{"Power", "Time in Zones"}}},
+    {"Power Training", "cyberpunk", {{"Cadence", "Normalized Power"}}},
+    {"Power Training", "race_broadcast", {{"Cadence", "Normalized Power"}, {"Heart Rate", "Normalized Power"},
+                                          {"Power", "Time in Zones"}}},
 };
+// clang-format on
 
 bool open_in(std::string_view preset, std::string_view look, std::string_view a, std::string_view b) {
     for (const auto& o : kOpenLooks)

@@ -443,7 +443,7 @@ std::vector<drawing::RectF> drawn_where(std::vector<KeptInk>& kept, KeepsClear k
 // Where the readouts of the element's column below it draw on this frame, as stacked_nearer has
 // them; none where it stays as laid out. The element is seen as its neighbours see it, so each
 // member of the column weighs the same boxes and reaches the same answer.
-std::optional<renders::ColumnStack> drawn_column_stack(const ElementContext& c, const drawing::DrawTarget& target) {
+std::optional<std::vector<drawing::RectF>> drawn_column_stack(const ElementContext& c, const drawing::DrawTarget& target) {
     thread_local std::vector<KeptInk> kept;
     const auto size = target.size();
     const auto laid = [&](const layout::OverlayElement& x) { return export_element_rect(c.inputs, c.frame, x, size.w, size.h); };
@@ -478,21 +478,6 @@ std::optional<renders::ColumnStack> drawn_column_stack(const ElementContext& c, 
             if (shown(other)) rest.push_back(placed(other));
         return rest;
     });
-}
-
-// `rect` where the element's column has it stand on this frame: stepped clear of the readouts
-// below it, or placed in a column side by side.
-drawing::RectF stacked_in_column(const ElementContext& c, const drawing::DrawTarget& target, const drawing::RectF& rect,
-                                 const std::function<void(drawing::DrawTarget&, const drawing::RectF&)>& draw) {
-    const auto stack = drawn_column_stack(c, target);
-    if (!stack) return rect;
-    if (!stack->at) return renders::column_step(target, c.element, rect, stack->nearer, draw);
-    thread_local std::vector<KeptInk> kept;
-    const auto size = target.size();
-    const auto own = export_element_rect(c.inputs, c.frame, c.element, size.w, size.h);
-    return renders::column_place(target, c.element, rect,
-                                 renders::row_neighbour_box(target, own, kept_ink(kept, c, c.element, own, size)), *stack->at,
-                                 draw);
 }
 
 // Where the readouts standing farther from the element's edge along its column draw on this frame.
@@ -764,19 +749,9 @@ void draw_element(drawing::DrawTarget& target, const ElementContext& c) {
         case AverageSpeed:
             if (routines->draw_average_metric) routines->draw_average_metric(target, c.rect, average_speed_readout(c));
             return;
-        case Clock: {
-            if (!routines->draw_clock) return;
-            const auto draw = [&](drawing::DrawTarget& to, const drawing::RectF& at) {
-                routines->draw_clock(to, at, clock_readout(c));
-            };
-            drawing::RectF rect = c.rect;
-            if (!renders::column_stepping_now()) {
-                const renders::ColumnStepping scope;
-                rect = stacked_in_column(c, target, rect, draw);
-            }
-            draw(target, rect);
+        case Clock:
+            if (routines->draw_clock) routines->draw_clock(target, c.rect, clock_readout(c));
             return;
-        }
         case GForce:
             // The preview's meter, from the frame's sample, so both targets draw it alike.
             drawing::draw_g_force(target, c.rect, renders::g_force_reading(c.frame.sample ? &*c.frame.sample : nullptr),
@@ -831,7 +806,7 @@ void draw_element(drawing::DrawTarget& target, const ElementContext& c) {
     if (!renders::column_stepping_now()) {
         const renders::ColumnStepping scope;
         const auto draw = [&](drawing::DrawTarget& probe, const drawing::RectF& at) { draw_readout(probe, at, 1.0f); };
-        rect = stacked_in_column(c, target, rect, draw);
+        if (const auto stack = drawn_column_stack(c, target)) rect = renders::column_step(target, e, rect, *stack, draw);
     }
     if (renders::steps_in_column(e) && renders::rows_keep_apart() && !renders::column_stepping_now()) {
         const renders::ColumnStepping scope;

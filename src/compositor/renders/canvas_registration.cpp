@@ -123,7 +123,7 @@ float canvas_row_reading_gap(const overlay::ElementRenderArgs& a, const ReadoutI
 // Where the canvas sees the readouts of the element's column below it stand, as stacked_nearer has
 // them; none where it stays as laid out. The element is seen as its neighbours see it, so each
 // member of the column weighs the same boxes and reaches the same answer.
-std::optional<ColumnStack> canvas_column_stack(const overlay::ElementRenderArgs& a) {
+std::optional<std::vector<drawing::RectF>> canvas_column_stack(const overlay::ElementRenderArgs& a) {
     const auto& c = a.canvas;
     const auto size = a.frame.size();
     const auto laid = [&](const layout::OverlayElement& x) {
@@ -273,15 +273,7 @@ void render(const overlay::ElementRenderArgs& a) {
         const auto draw = [&](drawing::DrawTarget& probe, const drawing::RectF& at) {
             render_readout(in, ReadoutTarget{probe, at, 1.0f, a.element, kind_context, style});
         };
-        if (const auto stack = canvas_column_stack(a)) {
-            if (!stack->at) {
-                rect = column_step(a.frame, a.element, rect, stack->nearer, draw);
-            } else if (const auto ink = a.canvas.drawn_ink(a.element, a.frame.size().w, a.frame.size().h)) {
-                const auto size = a.frame.size();
-                const auto laid = a.canvas.element_rect(a.element, size.w, size.h, a.canvas.video_aspect_or_default());
-                rect = column_place(a.frame, a.element, rect, row_neighbour_box(a.frame, laid, ink), *stack->at, draw);
-            }
-        }
+        if (const auto stack = canvas_column_stack(a)) rect = column_step(a.frame, a.element, rect, *stack, draw);
     }
     if (steps_in_column(a.element) && rows_keep_apart() && !column_stepping_now()) {
         const ColumnStepping scope;

@@ -293,7 +293,7 @@ namespace {
 bool stacks(layout::OverlayType t) {
     using enum layout::OverlayType;
     return t == HeartRate || t == Power || t == Cadence || t == Elevation || t == Gradient || t == FlightAltitude ||
-           t == VerticalSpeed || t == Clock;
+           t == VerticalSpeed;
 }
 
 // As far apart as the cards stand from their neighbours.
@@ -354,264 +354,59 @@ bool refused(const std::vector<Member>& column, Refuses&& refuses) {
 
 }  // namespace
 
-namespace {
-
-// The column's members in the order fold_column puts them.
-void in_column_order(std::vector<Member>& column) {
-    // Ties broken alike whichever member is drawing.
-    std::sort(column.begin(), column.end(), [](const Member& l, const Member& r) {
-        if (l.element->position.y != r.element->position.y) return l.element->position.y < r.element->position.y;
-        return l.element->id.to_string() < r.element->id.to_string();
-    });
-}
-
-bool apart_by(const drawing::RectF& b, const drawing::RectF& o, float gap) {
-    return !(b.x < o.x + o.w + gap && o.x < b.x + b.w + gap && b.y < o.y + o.h + gap && o.y < b.y + b.h + gap);
-}
-
-// Whether two members meet where they are laid out.
-bool meets_laid_out(const std::vector<Member>& column) {
-    for (std::size_t i = 0; i < column.size(); ++i)
-        for (std::size_t j = i + 1; j < column.size(); ++j)
-            for (const auto& b : column[i].boxes)
-                for (const auto& o : column[j].boxes)
-                    if (!apart_by(b, o, 0.0f)) return true;
-    return false;
-}
-
-// A column of the frame, as laid out and folded from its edge (both in fold_column's order).
-struct FrameColumn {
-    std::vector<Member> laid, folded;
-    int edge = 0;
-    bool in_room = false;
-    bool folds = false;                         // folded, it keeps to the room and clear of the rest
-    std::optional<std::vector<Member>> beside;  // laid out side by side
-};
-
-// `folded` split in two side by side: the members that fold clear of `outside` inside `room` from
-// the edge, then the rest beside them, away from the side, folded from the edge too; none where
-// the second column leaves the room or meets `outside`.
-std::optional<std::vector<Member>> side_by_side(std::vector<Member> folded, const std::vector<Member>& laid, int edge, int side,
-                                                const drawing::RectF& room, const std::vector<drawing::RectF>& outside,
-                                                float gap) {
-    const auto fits = [&](const std::vector<drawing::RectF>& boxes) {
-        return std::all_of(boxes.begin(), boxes.end(), [&](const drawing::RectF& b) {
-            const bool inside = b.x >= room.x && b.x + b.w <= room.x + room.w && b.y >= room.y && b.y + b.h <= room.y + room.h;
-            return inside &&
-                   std::all_of(outside.begin(), outside.end(), [&](const drawing::RectF& o) { return apart_by(b, o, gap); });
-        });
-    };
-    std::size_t split = 1;
-    while (split < folded.size() && (!folded[split].moved || fits(folded[split].boxes))) ++split;
-    if (split == folded.size()) return folded;
-    float across = side > 0 ? room.x + room.w : room.x;
-    for (std::size_t i = 0; i < split; ++i)
-        for (const auto& b : folded[i].boxes)
-            across = side > 0 ? std::fmin(across, b.x - gap) : std::fmax(across, b.x + b.w + gap);
-    float base = edge > 0 ? room.y : room.y + room.h;
-    for (const auto& b : folded.front().boxes) base = edge > 0 ? std::fmax(base, b.y + b.h) : std::fmin(base, b.y);
-    for (std::size_t i = split; i < folded.size(); ++i) {
-        auto& m = folded[i];
-        float x0 = m.boxes.front().x, x1 = x0, y0 = m.boxes.front().y, y1 = y0;
-        for (const auto& b : m.boxes) {
-            x0 = std::fmin(x0, b.x), x1 = std::fmax(x1, b.x + b.w);
-            y0 = std::fmin(y0, b.y), y1 = std::fmax(y1, b.y + b.h);
-        }
-        // Whole pixels, towards clear.
-        const float dx = side > 0 ? std::floor(across - x1) : std::ceil(across - x0);
-        const float dy = edge > 0 ? std::floor(base - y1) : std::ceil(base - y0);
-        for (auto& b : m.boxes) b.x += dx, b.y += dy;
-        base = edge > 0 ? y0 + dy - gap : y1 + dy + gap;
-        m.moved = m.boxes.front().x != laid[i].boxes.front().x || m.boxes.front().y != laid[i].boxes.front().y;
-        if (!fits(m.boxes)) return std::nullopt;
-    }
-    return folded;
-}
-
-}  // namespace
-
-std::optional<ColumnStack> stacked_nearer(const drawing::DrawTarget& frame, const layout::OverlayElement& e,
-                                          const drawing::RectF& own, std::span<const ColumnPlaced> column,
-                                          const std::function<std::vector<ColumnPlaced>()>& rest) {
+std::optional<std::vector<drawing::RectF>> stacked_nearer(const drawing::DrawTarget& frame, const layout::OverlayElement& e,
+                                                          const drawing::RectF& own, std::span<const ColumnPlaced> column,
+                                                          const std::function<std::vector<ColumnPlaced>()>& rest) {
     const int edge = edge_of(e.anchor);
     const float gap = column_gap();
     std::vector<Member> members{{&e, {own}}};
     for (const auto& m : column)
         if (!m.still && shares_column(*m.element, e) && m.element->id != e.id) members.push_back({m.element, m.boxes});
     if (members.size() < 2) return std::nullopt;
-    auto laid = members;
-    in_column_order(laid);
     // The column decides as one: where it steps, every member steps as far as this fold has it, so
     // none steps onto another that stayed.
     const auto folded = fold_column(std::move(members), edge, gap);
     const auto own_at = std::find_if(folded.begin(), folded.end(), [&](const Member& m) { return m.element == &e; });
-    const bool meets = meets_laid_out(laid);
-    // Where `e` need not step and no member meets another, it stands as laid out whatever the rest
-    // does; nothing more is drawn.
-    if (!own_at->moved && !meets) return std::nullopt;
-    if (std::none_of(folded.begin(), folded.end(), [](const Member& m) { return m.moved; })) return std::nullopt;
+    // Where `e` need not step, it stands as laid out whatever the rest does; nothing more is drawn.
+    if (!own_at->moved) return std::nullopt;
     const drawing::RectF room = drawing::layout_room(frame);
     const auto leaves_room = [&](const std::vector<drawing::RectF>& boxes) {
         return std::any_of(boxes.begin(), boxes.end(),
                            [&](const drawing::RectF& b) { return b.y < room.y || b.y + b.h > room.y + room.h; });
     };
-    const auto meets_any = [&](const std::vector<drawing::RectF>& outside) {
-        return [&outside, gap](const std::vector<drawing::RectF>& boxes) {
-            return std::any_of(boxes.begin(), boxes.end(), [&](const drawing::RectF& b) {
-                return std::any_of(outside.begin(), outside.end(), [&](const drawing::RectF& o) { return !apart_by(b, o, gap); });
-            });
-        };
-    };
-    const auto nearer_own = [&] {
-        std::vector<drawing::RectF> nearer;
-        for (auto m = folded.begin(); m != own_at; ++m) nearer.insert(nearer.end(), m->boxes.begin(), m->boxes.end());
-        return ColumnStack{nearer, std::nullopt};
-    };
-    if (!meets) {
-        if (refused(folded, leaves_room)) return std::nullopt;
-        // What stands outside the column: each element where it is laid out and, in a column of its
-        // own that keeps to the room, where that column steps. A GPU-drawn one stands as laid out.
-        const auto others = rest();
-        std::vector<drawing::RectF> outside;
-        std::vector<const layout::OverlayElement*> seen;
-        for (const auto& o : others) {
-            if (o.element->id == e.id || (!o.still && shares_column(*o.element, e))) continue;
-            outside.insert(outside.end(), o.boxes.begin(), o.boxes.end());
-            if (o.still || std::find(seen.begin(), seen.end(), o.element) != seen.end()) continue;
-            std::vector<Member> theirs;
-            for (const auto& m : others)
-                if (m.element == o.element || (!m.still && shares_column(*m.element, *o.element))) {
-                    theirs.push_back({m.element, m.boxes});
-                    seen.push_back(m.element);
-                }
-            if (theirs.size() < 2) continue;
-            const auto stepped = fold_column(std::move(theirs), edge_of(o.element->anchor), gap);
-            if (refused(stepped, leaves_room)) continue;
-            for (const auto& m : stepped)
-                if (m.moved) outside.insert(outside.end(), m.boxes.begin(), m.boxes.end());
-        }
-        if (refused(folded, meets_any(outside))) return std::nullopt;
-        return nearer_own();
-    }
-    // Its members meet where laid out: every column of the frame is weighed, in one order from
-    // every member, so that each folds clear of where those before it stand.
+    if (refused(folded, leaves_room)) return std::nullopt;
+    // What stands outside the column: each element where it is laid out and, in a column of its
+    // own that keeps to the room, where that column steps. A GPU-drawn one stands as laid out.
     const auto others = rest();
-    std::vector<FrameColumn> columns(1);
-    columns[0].laid = laid;
-    columns[0].folded = folded;
-    columns[0].edge = edge;
-    std::vector<drawing::RectF> fixed;
+    std::vector<drawing::RectF> outside;
     std::vector<const layout::OverlayElement*> seen;
     for (const auto& o : others) {
-        if (o.element->id == e.id || std::find(seen.begin(), seen.end(), o.element) != seen.end()) continue;
-        if (!o.still && shares_column(*o.element, e)) continue;
-        if (o.still) {
-            fixed.insert(fixed.end(), o.boxes.begin(), o.boxes.end());
-            continue;
-        }
+        if (o.element->id == e.id || (!o.still && shares_column(*o.element, e))) continue;
+        outside.insert(outside.end(), o.boxes.begin(), o.boxes.end());
+        if (o.still || std::find(seen.begin(), seen.end(), o.element) != seen.end()) continue;
         std::vector<Member> theirs;
         for (const auto& m : others)
             if (m.element == o.element || (!m.still && shares_column(*m.element, *o.element))) {
                 theirs.push_back({m.element, m.boxes});
                 seen.push_back(m.element);
             }
-        if (theirs.size() < 2) {
-            fixed.insert(fixed.end(), o.boxes.begin(), o.boxes.end());
-            continue;
-        }
-        FrameColumn c;
-        c.laid = theirs;
-        in_column_order(c.laid);
-        c.edge = edge_of(o.element->anchor);
-        c.folded = fold_column(std::move(theirs), c.edge, gap);
-        columns.push_back(std::move(c));
+        if (theirs.size() < 2) continue;
+        const auto stepped = fold_column(std::move(theirs), edge_of(o.element->anchor), gap);
+        if (refused(stepped, leaves_room)) continue;
+        for (const auto& m : stepped)
+            if (m.moved) outside.insert(outside.end(), m.boxes.begin(), m.boxes.end());
     }
-    for (auto& c : columns) c.in_room = !refused(c.folded, leaves_room);
-    const auto boxes_of = [](const std::vector<Member>& ms, bool moved_only) {
-        std::vector<drawing::RectF> out;
-        for (const auto& m : ms)
-            if (!moved_only || m.moved) out.insert(out.end(), m.boxes.begin(), m.boxes.end());
-        return out;
+    const auto meets_outside = [&](const std::vector<drawing::RectF>& boxes) {
+        return std::any_of(boxes.begin(), boxes.end(), [&](const drawing::RectF& b) {
+            return std::any_of(outside.begin(), outside.end(), [&](const drawing::RectF& o) {
+                return b.x < o.x + o.w + gap && o.x < b.x + b.w + gap && b.y < o.y + o.h + gap && o.y < b.y + b.h + gap;
+            });
+        });
     };
-    // Each folds where its fold keeps to the room and clear of the rest as laid out and of every
-    // other column's fold that keeps to the room.
-    for (std::size_t i = 0; i < columns.size(); ++i) {
-        if (!columns[i].in_room) continue;
-        auto outside = fixed;
-        for (std::size_t j = 0; j < columns.size(); ++j) {
-            if (j == i) continue;
-            const auto laid_j = boxes_of(columns[j].laid, false);
-            outside.insert(outside.end(), laid_j.begin(), laid_j.end());
-            if (!columns[j].in_room) continue;
-            const auto moved_j = boxes_of(columns[j].folded, true);
-            outside.insert(outside.end(), moved_j.begin(), moved_j.end());
-        }
-        columns[i].folds = !refused(columns[i].folded, meets_any(outside));
-    }
-    std::vector<std::size_t> order(columns.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    const auto key = [&](std::size_t i) {
-        const auto& first = *columns[i].laid.front().element;
-        return std::pair{static_cast<int>(first.anchor), first.position.x};
-    };
-    std::sort(order.begin(), order.end(), [&](std::size_t l, std::size_t r) { return key(l) < key(r); });
-    const auto standing = [&](std::size_t j) {
-        const auto& c = columns[j];
-        return boxes_of(c.folds ? c.folded : c.beside ? *c.beside : c.laid, false);
-    };
-    for (const std::size_t i : order) {
-        auto& c = columns[i];
-        if (!c.folds && meets_laid_out(c.laid)) {
-            auto outside = fixed;
-            for (std::size_t j = 0; j < columns.size(); ++j)
-                if (j != i) {
-                    const auto at = standing(j);
-                    outside.insert(outside.end(), at.begin(), at.end());
-                }
-            c.beside = side_by_side(c.folded, c.laid, c.edge, side_of(c.laid.front().element->anchor), room, outside, gap);
-        }
-        if (i == 0) break;
-    }
-    const auto& mine = columns[0];
-    if (mine.folds) return own_at->moved ? std::optional(nearer_own()) : std::nullopt;
-    if (!mine.beside) return std::nullopt;
-    const auto placed = std::find_if(mine.beside->begin(), mine.beside->end(), [&](const Member& m) { return m.element == &e; });
-    if (!placed->moved) return std::nullopt;
-    return ColumnStack{{}, placed->boxes.front()};
-}
-
-drawing::RectF column_place(const drawing::DrawTarget& frame, const layout::OverlayElement& e, const drawing::RectF& rect,
-                            const drawing::RectF& own, const drawing::RectF& at,
-                            const std::function<void(drawing::DrawTarget&, const drawing::RectF&)>& draw) {
-    thread_local KeptSteps<std::pair<float, float>> kept(8);
-    const auto size = frame.size();
-    const std::string id = e.id.to_string();
-    const auto ink_at = [&](const drawing::RectF& to) {
-        drawing::InkExtent ink(size);
-        drawing::draw_ink_as_legible(ink, [&](drawing::DrawTarget& probe) { draw(probe, to); });
-        return ink.box();
-    };
-    const auto box = ink_at(rect);
-    const drawing::RectF drawn = box.value_or(drawing::RectF{});
-    const drawing::RectF around[] = {own, at};
-    if (const auto* k = kept.find(id, rect, drawn, size, around)) return {rect.x + k->first, rect.y + k->second, rect.w, rect.h};
-    float dx = at.x - own.x, dy = at.y - own.y;
-    if (box) {
-        // Grown within the frame, it keeps its share of the room, so moving its rect moves what it
-        // draws by less: the rect moves on until the ink stands where `own` was to go.
-        const float gx = box->x + dx, gy = box->y + dy;
-        for (int pass = 0; pass < 4; ++pass) {
-            const auto moved = ink_at({rect.x + dx, rect.y + dy, rect.w, rect.h});
-            if (!moved) break;
-            const float ox = gx - moved->x, oy = gy - moved->y;
-            if (std::fabs(ox) < 0.25f && std::fabs(oy) < 0.25f) break;
-            dx += ox, dy += oy;
-        }
-        // Whole pixels: its texts stay as crisp as where it was laid out.
-        dx = std::round(dx), dy = std::round(dy);
-    }
-    kept.keep(id, rect, drawn, size, around, {dx, dy});
-    return {rect.x + dx, rect.y + dy, rect.w, rect.h};
+    if (refused(folded, meets_outside)) return std::nullopt;
+    std::vector<drawing::RectF> nearer;
+    for (auto m = folded.begin(); m != own_at; ++m) nearer.insert(nearer.end(), m->boxes.begin(), m->boxes.end());
+    return nearer;
 }
 
 bool column_keeps_clear_of(const layout::OverlayElement& other, const drawing::RectF& other_rect, const layout::OverlayElement& e,

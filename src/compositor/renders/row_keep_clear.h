@@ -169,35 +169,17 @@ struct ColumnPlaced {
     bool still = false;
 };
 
-// Where `e`'s column stands on the frame: `nearer`, where the readouts of its column nearer the
-// edge stand once each has stepped clear of those below it (column_step takes `e` clear of them),
-// or `at`, where `e`'s own box goes in a column laid out side by side.
-struct ColumnStack {
-    std::vector<drawing::RectF> nearer;
-    std::optional<drawing::RectF> at;
-};
-
-// Where `e`'s column steps, by the least whole-pixel step at which each member clears those below
-// it by the column's gap; none where `e` itself stays where it is laid out. `own` is `e`'s box
-// there as its neighbours see it (row_neighbour_box), `column` the other members of its column
-// that are drawn in 2-D (shares_column), and `rest` gives every other element shown, asked for
-// only where `e` or a member it meets steps. The column steps as one: where any member's step
-// would leave the room or take it onto what stands outside the column (another column as far as
-// that one steps), the whole column stands as laid out. But a column whose members meet where laid
-// out, a column too tall for the frame among them, folds into two side by side: those that fit
-// stand folded from the edge, the rest in a second column beside them, away from the side, folded
-// from the edge too; where the second does not fit either, the whole column stands. Columns that
-// fold so are decided one after another, each clear of where those before it stand.
-[[nodiscard]] std::optional<ColumnStack> stacked_nearer(const drawing::DrawTarget& frame, const layout::OverlayElement& e,
-                                                        const drawing::RectF& own, std::span<const ColumnPlaced> column,
-                                                        const std::function<std::vector<ColumnPlaced>()>& rest);
-
-// `rect` moved so that what `draw` draws there, whose box laid out at `rect` is `own`, takes the
-// box `at` (a whole-pixel move of `own`), found on a probe. Each drawing thread keeps its last
-// answers.
-[[nodiscard]] drawing::RectF column_place(const drawing::DrawTarget& frame, const layout::OverlayElement& e,
-                                          const drawing::RectF& rect, const drawing::RectF& own, const drawing::RectF& at,
-                                          const std::function<void(drawing::DrawTarget&, const drawing::RectF&)>& draw);
+// Where the readouts of `e`'s column nearer the edge stand once each has stepped clear of those
+// below it, by the least whole-pixel step at which it clears them by the column's gap; none where
+// `e` itself stays where it is laid out. `own` is `e`'s box there as its neighbours see it
+// (row_neighbour_box), `column` the other members of its column that are drawn in 2-D
+// (shares_column), and `rest` gives every other element shown, asked for only where `e` steps.
+// The column steps as one: where any member's step would leave the room or take it onto what
+// stands outside the column (another column as far as that one steps), the whole column stands
+// as laid out, a column too tall for the frame too.
+[[nodiscard]] std::optional<std::vector<drawing::RectF>> stacked_nearer(
+    const drawing::DrawTarget& frame, const layout::OverlayElement& e, const drawing::RectF& own,
+    std::span<const ColumnPlaced> column, const std::function<std::vector<ColumnPlaced>()>& rest);
 
 // What an animation is seen as where it stands, by the preview and the file alike: its whole box,
 // whatever its players draw inside it.

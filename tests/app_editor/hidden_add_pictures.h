@@ -76,24 +76,6 @@ void review_picture(const AppState& s, const std::string& name, int w, int h) {
     corvanta::testing::write_review_png_over(name, rgba, w, h, {77, 87, 82});
 }
 
-// The Apply of the preset's row in the preset panel, pressed.
-bool apply_preset(Driver& d, const std::string& id) {
-    const std::string more = "preset_panel.more." + id;
-    if (!scroll_into_view(d, more)) return false;
-    ui::Node* dots = d.find(more);
-    ui::Node* row = dots
-                        ? ui::find_ancestor(d.runtime().tree(), dots,
-                                            [](const ui::Node& n) { return ui::find_by_text(const_cast<ui::Node&>(n), "Apply"); })
-                        : nullptr;
-    ui::Node* apply = row ? ui::find_by_text(*row, "Apply") : nullptr;
-    if (!apply) return false;
-    const auto chain = ui::locate(d.runtime().tree(), apply->path, d.runtime().widgets(), {0, 0, 1e6f, 1e6f});
-    if (chain.empty()) return false;
-    d.click(chain.back().rect.center());
-    d.advance(std::chrono::milliseconds(300), std::chrono::milliseconds(20));
-    return true;
-}
-
 // The units and the theme picked in the All Overlays panel: "Metric" or "Imperial", and the
 // theme's row under THEME (a preset of the same name lists beside it).
 inline void pick_look(Driver& d, std::string_view units, std::string_view theme) {

@@ -60,6 +60,18 @@ BlitUniforms make_blit_uniforms(const BlitInputs& in) {
     };
 }
 
+namespace {
+
+// A full-screen pass that overwrites what it covers: no blending, depth or culling, every channel.
+void write_every_drawn_pixel() {
+    glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+}
+
+}  // namespace
+
 Result<FxaaPass> FxaaPass::create() {
     auto program = gpu::Program::graphics("kelvo::voxel_luxe::fxaa_shader", fxaa_vertex_source(), fxaa_fragment_source());
     if (!program) return tl::unexpected(program.error());
@@ -84,10 +96,7 @@ void FxaaPass::encode(const gpu::Texture& input, const gpu::Framebuffer& output,
     } else {
         glDisable(GL_SCISSOR_TEST);
     }
-    glDisable(GL_BLEND);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    write_every_drawn_pixel();
     // Blending is off and the triangle covers the viewport: every pixel drawn is written, so
     // nothing is cleared first (a clear within a scissor box costs a drawing of its own).
     program_.use();
@@ -115,10 +124,7 @@ void AreaDownsamplePass::encode(const gpu::Texture& input, const gpu::Framebuffe
     output.bind();
     glViewport(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
     glDisable(GL_SCISSOR_TEST);
-    glDisable(GL_BLEND);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    write_every_drawn_pixel();
     program_.use();
     glProgramUniform2f(program_.id(), 0, static_cast<float>(width), static_cast<float>(height));
     glBindTextureUnit(0, input.id());

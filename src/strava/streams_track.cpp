@@ -77,6 +77,7 @@ Result<telemetry::TelemetryTrack> streams_to_telemetry_track(const ActivityStrea
         std::remove_if(points.begin(), points.end(), [](const auto& p) { return !telemetry::is_sound_point(p); });
     const auto dropped = static_cast<std::size_t>(points.end() - unsound);
     points.erase(unsound, points.end());
+    telemetry::put_in_time_order(points);
     telemetry::track::derive_missing_metrics(points);
     auto track = telemetry::TelemetryTrack::from_points(std::move(points));
     if (auto warning = telemetry::dropped_points_warning(dropped)) track.import_warnings.push_back(std::move(*warning));

@@ -135,7 +135,7 @@ std::vector<std::uint32_t> time_order(const std::vector<TelemetryPoint>& points)
     return order;
 }
 
-TelemetryTrack TelemetryTrack::from_points(std::vector<TelemetryPoint> points) {
+void put_in_time_order(std::vector<TelemetryPoint>& points) {
     if (auto order = time_order(points); !order.empty()) {
         // Followed cycle by cycle in place: a few late points move only their neighbours, and no
         // second copy of a long ride is allocated.
@@ -155,6 +155,10 @@ TelemetryTrack TelemetryTrack::from_points(std::vector<TelemetryPoint> points) {
             }
         }
     }
+}
+
+TelemetryTrack TelemetryTrack::from_points(std::vector<TelemetryPoint> points) {
+    put_in_time_order(points);
     TelemetryTrack track;
     if (!points.empty()) {
         track.start_time = points.front().timestamp;

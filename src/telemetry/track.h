@@ -74,6 +74,9 @@ struct NearestPoint {
 // The order from_points puts points in (timestamped ones first by time, ties and untimed ones in
 // input order) as indices into `points`; empty when they are in that order already.
 [[nodiscard]] std::vector<std::uint32_t> time_order(const std::vector<TelemetryPoint>& points);
+// Puts `points` in that order in place. A reader that works out channels from one point to the
+// next calls it first: a step taken in file order across a point out of time counts twice.
+void put_in_time_order(std::vector<TelemetryPoint>& points);
 
 struct TelemetryTrack {
     std::optional<double> total_distance_m;

@@ -51,7 +51,7 @@ std::vector<Sample> ride(std::size_t from = 0, std::size_t to = 20) {
     return out;
 }
 
-enum class Rule { Decades, HalfDecadesAway, PastTheClock, BrokenSpeed, PositionJump };
+enum class Rule { Decades, HalfDecadesAway, PastTheClock, BrokenSpeed, PositionJump, OffTheGlobe, OutOfOrder };
 
 const char* rule_name(Rule r) {
     switch (r) {
@@ -60,6 +60,8 @@ const char* rule_name(Rule r) {
         case Rule::PastTheClock: return "a point past 2262";
         case Rule::BrokenSpeed: return "a speed of 1e30";
         case Rule::PositionJump: return "a jump of 111 km in a second";
+        case Rule::OffTheGlobe: return "a point at latitude 95";
+        case Rule::OutOfOrder: return "two points out of order";
     }
     return "";
 }
@@ -80,6 +82,8 @@ std::vector<Sample> samples_of(Rule rule) {
         case Rule::PositionJump:
             for (std::size_t i = 10; i < s.size(); ++i) s[i].latitude += 1.0;
             break;
+        case Rule::OffTheGlobe: s.push_back({kStart + std::chrono::seconds(20), 95.0, std::nullopt}); break;
+        case Rule::OutOfOrder: std::swap(s[5], s[6]); break;
     }
     return s;
 }
@@ -280,7 +284,8 @@ Outcome stored(const std::vector<Sample>& samples, const fs::path& folder, const
 
 std::vector<Rule> all_but(std::initializer_list<Rule> left_out) {
     std::vector<Rule> out;
-    for (Rule r : {Rule::Decades, Rule::HalfDecadesAway, Rule::PastTheClock, Rule::BrokenSpeed, Rule::PositionJump})
+    for (Rule r : {Rule::Decades, Rule::HalfDecadesAway, Rule::PastTheClock, Rule::BrokenSpeed, Rule::PositionJump,
+                   Rule::OffTheGlobe, Rule::OutOfOrder})
         if (std::find(left_out.begin(), left_out.end(), r) == left_out.end()) out.push_back(r);
     return out;
 }
@@ -288,20 +293,23 @@ std::vector<Rule> all_but(std::initializer_list<Rule> left_out) {
 const std::vector<Rule> kSubtitleRules = {Rule::HalfDecadesAway, Rule::PositionJump};
 
 // The rules a way's form cannot carry are left out of its row: a FIT file's clock ends in 2106 and
-// its reader drops a record a week from its neighbours before any rule sees it; a VBO file's times
-// are times of one day; a spreadsheet has no places; a GoPro recording dates its samples by one
-// GPS clock and blanks a fix faster than 30 m/s itself; drone subtitles (and a DJI clip's text,
-// which is theirs) carry no speed, and time their frames by the cues and the dates together: a
-// lone date that jumps, however far, or cannot be read, is kept on the clock of the frames around
-// it, which their reader tells; a Strava activity's samples are seconds from its start in 32 bits.
+// its reader drops a record a week from its neighbours before any rule sees it, and keeps a record
+// whose place is off the globe without its place; a GPX file's schema bounds its places, so its
+// reader refuses such a file whole with a clear error; a VBO file's times are times of one day; a
+// spreadsheet has no places; a GoPro recording dates its samples by one GPS clock, in the order its
+// clip holds them, and blanks a fix faster than 30 m/s or off the globe itself; drone subtitles
+// (and a DJI clip's text, which is theirs) carry no speed, pass over a frame placed off the globe,
+// and time their frames by the cues and the dates together: a lone date that jumps, however far,
+// or cannot be read, is kept on the clock of the frames around it, which their reader tells; a
+// Strava activity's samples are seconds from its start in 32 bits.
 const Way kWays[] = {
     {"FIT file",
-     {Rule::BrokenSpeed, Rule::PositionJump},
+     {Rule::BrokenSpeed, Rule::PositionJump, Rule::OutOfOrder},
      [](const fs::path& f, const std::vector<Sample>& s) -> Outcome {
          write(f / "ride.fit", fit(s));
          return {imported(f / "ride.fit"), "ride.fit"};
      }},
-    {"GPX file", all_but({}),
+    {"GPX file", all_but({Rule::OffTheGlobe}),
      [](const fs::path& f, const std::vector<Sample>& s) -> Outcome {
          write(f / "ride.gpx", gpx(s));
          return {imported(f / "ride.gpx"), "ride.gpx"};
@@ -312,12 +320,12 @@ const Way kWays[] = {
          return {imported(f / "session.csv"), "session.csv"};
      }},
     {"VBO file",
-     {Rule::BrokenSpeed, Rule::PositionJump},
+     {Rule::BrokenSpeed, Rule::PositionJump, Rule::OffTheGlobe, Rule::OutOfOrder},
      [](const fs::path& f, const std::vector<Sample>& s) -> Outcome {
          write(f / "run.vbo", vbo(s));
          return {imported(f / "run.vbo"), "run.vbo"};
      }},
-    {"Excel file", all_but({Rule::PositionJump}),
+    {"Excel file", all_but({Rule::PositionJump, Rule::OffTheGlobe}),
      [](const fs::path& f, const std::vector<Sample>& s) -> Outcome {
          xlsx(f / "laps.xlsx", s);
          return {imported(f / "laps.xlsx"), "laps.xlsx"};
@@ -432,7 +440,18 @@ void expect_outcome(Rule rule, const Outcome& o) {
             EXPECT_LT(t.total_distance_m.value_or(0), 1000.0);
             for (const auto& w : t.import_warnings) EXPECT_EQ(w.find("kept without"), std::string::npos) << w;
             break;
+        case Rule::OffTheGlobe:
+            EXPECT_TRUE(warned(t, "1 point left out: values that are not numbers or positions off the globe")) << warnings_of(t);
+            break;
+        case Rule::OutOfOrder: EXPECT_TRUE(t.import_warnings.empty()) << warnings_of(t); break;
         case Rule::HalfDecadesAway: break;
+    }
+    // In time order, with the ride's distance counted along it.
+    for (std::size_t i = 1; i < t.points.size(); ++i) {
+        EXPECT_LT(*t.points[i - 1].timestamp, *t.points[i].timestamp) << i;
+        if (t.points[i].distance_m && t.points[i - 1].distance_m && rule != Rule::PositionJump) {
+            EXPECT_NEAR(*t.points[i].distance_m - *t.points[i - 1].distance_m, 10.0, 0.5) << i;
+        }
     }
 }
 

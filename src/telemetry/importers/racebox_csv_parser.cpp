@@ -311,6 +311,7 @@ ImportResult<TelemetryTrack> parse_racebox_text(std::string_view text, const std
             "values cannot be told apart. Export it with decimal points, or with semicolons between the columns."));
     if (points.empty()) return import_fail(TelemetryImportError::no_data_found());
 
+    put_in_time_order(points);
     track::derive_missing_metrics(points);
     TelemetryTrack t = TelemetryTrack::from_points(std::move(points));
     t.source_name = text::file_name(path);

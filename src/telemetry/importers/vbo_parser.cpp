@@ -315,6 +315,7 @@ ImportResult<TelemetryTrack> parse_vbo_content(std::string_view text, const std:
     auto content = parse_vbo_text(text);
     if (!content) return import_fail(TelemetryImportError::parse_error(content.error()));
     if (content->points.empty()) return import_fail(TelemetryImportError::no_data_found());
+    put_in_time_order(content->points);
     track::derive_missing_metrics(content->points);
     TelemetryTrack t = TelemetryTrack::from_points(std::move(content->points));
     t.source_name = text::file_name(path);

@@ -37,6 +37,7 @@ struct Sample {
     UtcTime time;
     double latitude = 45.5;
     std::optional<double> speed;  // m/s, as the device measured it
+    const char* elevation = "";   // metres as the form writes them; empty: none
 };
 
 // A time past the clock stands at its end, as the readers hold it.
@@ -51,7 +52,7 @@ std::vector<Sample> ride(std::size_t from = 0, std::size_t to = 20) {
     return out;
 }
 
-enum class Rule { Decades, HalfDecadesAway, PastTheClock, BrokenSpeed, PositionJump, OffTheGlobe, OutOfOrder };
+enum class Rule { Decades, HalfDecadesAway, PastTheClock, BrokenSpeed, PositionJump, OffTheGlobe, OutOfOrder, NotANumber };
 
 const char* rule_name(Rule r) {
     switch (r) {
@@ -62,6 +63,7 @@ const char* rule_name(Rule r) {
         case Rule::PositionJump: return "a jump of 111 km in a second";
         case Rule::OffTheGlobe: return "a point at latitude 95";
         case Rule::OutOfOrder: return "two points out of order";
+        case Rule::NotANumber: return "an elevation that is no number";
     }
     return "";
 }
@@ -84,6 +86,7 @@ std::vector<Sample> samples_of(Rule rule) {
             break;
         case Rule::OffTheGlobe: s.push_back({kStart + std::chrono::seconds(20), 95.0, std::nullopt}); break;
         case Rule::OutOfOrder: std::swap(s[5], s[6]); break;
+        case Rule::NotANumber: s.push_back({kStart + std::chrono::seconds(20), 45.5 + 20 * 9e-5, std::nullopt, "NaN"}); break;
     }
     return s;
 }
@@ -105,6 +108,7 @@ std::string gpx(const std::vector<Sample>& samples) {
     for (const Sample& s : samples) {
         text += fmt::format(R"(<trkpt lat="{:.6f}" lon="7.25"><time>{}</time>)", s.latitude,
                             past_clock(s) ? "2300-01-01T00:00:00Z" : rfc3339(s.time));
+        if (*s.elevation) text += fmt::format("<ele>{}</ele>", s.elevation);
         if (s.speed) text += fmt::format("<speed>{}</speed>", *s.speed);
         text += "</trkpt>";
     }
@@ -112,12 +116,12 @@ std::string gpx(const std::vector<Sample>& samples) {
 }
 
 std::string racebox(const std::vector<Sample>& samples) {
-    std::string text = "Record,Time,Latitude,Longitude,Speed (km/h)\r\n";
+    std::string text = "Record,Time,Latitude,Longitude,Speed (km/h),Altitude\r\n";
     for (std::size_t i = 0; i < samples.size(); ++i) {
         const Sample& s = samples[i];
-        text += fmt::format("{},{},{:.6f},7.25,{}\r\n", i + 1,
+        text += fmt::format("{},{},{:.6f},7.25,{},{}\r\n", i + 1,
                             past_clock(s) ? "10413792000" : fmt::format("{:.0f}", unix_seconds(s.time)), s.latitude,
-                            s.speed ? fmt::format("{}", *s.speed * 3.6) : "");
+                            s.speed ? fmt::format("{}", *s.speed * 3.6) : "", s.elevation);
     }
     return text;
 }
@@ -126,11 +130,11 @@ std::string vbo(const std::vector<Sample>& samples) {
     std::string text =
         "File created on 01/05/2024\r\n\r\n[comments]\r\nUTC Date Started : 01/05/2024 10:00:00\r\n\r\n[column names]\r\ntime "
         "lat "
-        "long velocity\r\n\r\n[data]\r\n";
+        "long velocity height\r\n\r\n[data]\r\n";
     for (const Sample& s : samples) {
         const auto second = std::chrono::duration_cast<std::chrono::seconds>(s.time - kStart).count();
-        text +=
-            fmt::format("1000{:02}.00 {:.6f} {:.6f} {}\r\n", second, s.latitude * 60, 7.25 * 60, s.speed ? *s.speed * 3.6 : 36.0);
+        text += fmt::format("1000{:02}.00 {:.6f} {:.6f} {} {}\r\n", second, s.latitude * 60, 7.25 * 60,
+                            s.speed ? *s.speed * 3.6 : 36.0, *s.elevation ? s.elevation : "100");
     }
     return text;
 }
@@ -163,8 +167,9 @@ std::string fit(const std::vector<Sample>& samples) {
 std::string srt(const std::vector<Sample>& samples) {
     std::string text;
     for (std::size_t i = 0; i < samples.size(); ++i)
-        text += fmt::format("{}\n{}\n[latitude: {:.6f}] [longitude: 7.250000] [rel_alt: 1.300]\n\n", i + 1,
-                            drone_date(samples[i].time, past_clock(samples[i])), samples[i].latitude);
+        text += fmt::format("{}\n{}\n[latitude: {:.6f}] [longitude: 7.250000] [rel_alt: {}]\n\n", i + 1,
+                            drone_date(samples[i].time, past_clock(samples[i])), samples[i].latitude,
+                            *samples[i].elevation ? samples[i].elevation : "1.300");
     return text;
 }
 
@@ -206,6 +211,7 @@ TelemetryTrack raw_track(const std::vector<Sample>& samples) {
         p.latitude = s.latitude;
         p.longitude = 7.25;
         p.speed_mps = s.speed;
+        if (*s.elevation) p.elevation_m = std::strtod(s.elevation, nullptr);
         points.push_back(p);
     }
     return TelemetryTrack::from_points(std::move(points));
@@ -217,6 +223,12 @@ strava::ActivityStreams streams(const std::vector<Sample>& samples, UtcTime star
     s.latlng.emplace();
     s.velocity_smooth.emplace();
     for (const Sample& x : samples) {
+        if (*x.elevation) {
+            if (!s.altitude) s.altitude.emplace(s.time->size(), 100.0);
+            s.altitude->push_back(std::strtod(x.elevation, nullptr));
+        } else if (s.altitude) {
+            s.altitude->push_back(100.0);
+        }
         s.time->push_back(static_cast<std::int32_t>(std::chrono::duration_cast<std::chrono::seconds>(x.time - start).count()));
         s.latlng->push_back({x.latitude, 7.25});
         s.velocity_smooth->push_back(x.speed.value_or(10.0));
@@ -229,9 +241,10 @@ std::string project_text(const std::vector<Sample>& samples, const std::string& 
     std::string points;
     for (const Sample& s : samples) {
         if (!points.empty()) points += ", ";
-        points += fmt::format(R"({{"timestamp": "{}", "lat": {:.6f}, "lon": 7.25{}}})",
+        points += fmt::format(R"({{"timestamp": "{}", "lat": {:.6f}, "lon": 7.25{}{}}})",
                               past_clock(s) ? "2300-01-01T00:00:00+00:00" : rfc3339(s.time), s.latitude,
-                              s.speed ? fmt::format(R"(, "speed": {})", *s.speed) : "");
+                              s.speed ? fmt::format(R"(, "speed": {})", *s.speed) : "",
+                              *s.elevation ? fmt::format(R"(, "ele": {})", s.elevation) : "");
     }
     return fmt::format(
         R"({{"version": "2.0", "name": "Kept", "created_at": "2024-05-01T10:00:00Z", "modified_at": "2024-05-01T10:00:00Z",
@@ -285,7 +298,7 @@ Outcome stored(const std::vector<Sample>& samples, const fs::path& folder, const
 std::vector<Rule> all_but(std::initializer_list<Rule> left_out) {
     std::vector<Rule> out;
     for (Rule r : {Rule::Decades, Rule::HalfDecadesAway, Rule::PastTheClock, Rule::BrokenSpeed, Rule::PositionJump,
-                   Rule::OffTheGlobe, Rule::OutOfOrder})
+                   Rule::OffTheGlobe, Rule::OutOfOrder, Rule::NotANumber})
         if (std::find(left_out.begin(), left_out.end(), r) == left_out.end()) out.push_back(r);
     return out;
 }
@@ -296,12 +309,14 @@ const std::vector<Rule> kSubtitleRules = {Rule::HalfDecadesAway, Rule::PositionJ
 // its reader drops a record a week from its neighbours before any rule sees it, and keeps a record
 // whose place is off the globe without its place; a GPX file's schema bounds its places, so its
 // reader refuses such a file whole with a clear error; a VBO file's times are times of one day; a
-// spreadsheet has no places; a GoPro recording dates its samples by one GPS clock, in the order its
+// spreadsheet here holds times and speeds only; a GoPro recording dates its samples by one GPS clock, in the order its
 // clip holds them, and blanks a fix faster than 30 m/s or off the globe itself; drone subtitles
 // (and a DJI clip's text, which is theirs) carry no speed, pass over a frame placed off the globe,
-// and time their frames by the cues and the dates together: a lone date that jumps, however far,
-// or cannot be read, is kept on the clock of the frames around it, which their reader tells; a
-// Strava activity's samples are seconds from its start in 32 bits.
+// read a NaN as no altitude, and time their frames by the cues and the dates together: a lone date
+// that jumps, however far, or cannot be read, is kept on the clock of the frames around it, which
+// their reader tells; a Strava activity's samples are seconds from its start in 32 bits; a FIT
+// file and a GoPro clip write whole numbers, and a project is JSON, which holds no value that is
+// not a number: its reader refuses such a file whole with a clear error.
 const Way kWays[] = {
     {"FIT file",
      {Rule::BrokenSpeed, Rule::PositionJump, Rule::OutOfOrder},
@@ -320,12 +335,12 @@ const Way kWays[] = {
          return {imported(f / "session.csv"), "session.csv"};
      }},
     {"VBO file",
-     {Rule::BrokenSpeed, Rule::PositionJump, Rule::OffTheGlobe, Rule::OutOfOrder},
+     {Rule::BrokenSpeed, Rule::PositionJump, Rule::OffTheGlobe, Rule::OutOfOrder, Rule::NotANumber},
      [](const fs::path& f, const std::vector<Sample>& s) -> Outcome {
          write(f / "run.vbo", vbo(s));
          return {imported(f / "run.vbo"), "run.vbo"};
      }},
-    {"Excel file", all_but({Rule::PositionJump, Rule::OffTheGlobe}),
+    {"Excel file", all_but({Rule::PositionJump, Rule::OffTheGlobe, Rule::NotANumber}),
      [](const fs::path& f, const std::vector<Sample>& s) -> Outcome {
          xlsx(f / "laps.xlsx", s);
          return {imported(f / "laps.xlsx"), "laps.xlsx"};
@@ -366,11 +381,11 @@ const Way kWays[] = {
          activity.start_date = s.front().time;
          return {strava::streams_to_telemetry_track(streams(s, s.front().time), activity), "Lunch Ride"};
      }},
-    {"a Strava ride kept in a project", all_but({}),
+    {"a Strava ride kept in a project", all_but({Rule::NotANumber}),
      [](const fs::path& f, const std::vector<Sample>& s) {
          return stored(s, f, R"({"type": "strava", "activity_id": 17, "activity_name": "Morning Ride"})");
      }},
-    {"a DJI clip's ride kept in a project", all_but({}),
+    {"a DJI clip's ride kept in a project", all_but({Rule::NotANumber}),
      [](const fs::path& f, const std::vector<Sample>& s) {
          return stored(s, f, R"({"type": "dji_mp4_metadata", "path": "/clips/DJI_0001.MP4"})");
      }},
@@ -441,6 +456,7 @@ void expect_outcome(Rule rule, const Outcome& o) {
             for (const auto& w : t.import_warnings) EXPECT_EQ(w.find("kept without"), std::string::npos) << w;
             break;
         case Rule::OffTheGlobe:
+        case Rule::NotANumber:
             EXPECT_TRUE(warned(t, "1 point left out: values that are not numbers or positions off the globe")) << warnings_of(t);
             break;
         case Rule::OutOfOrder: EXPECT_TRUE(t.import_warnings.empty()) << warnings_of(t); break;

@@ -1,13 +1,15 @@
 // Every way a ride comes into the editor against every rule of the admission step: a ride of
 // twenty seconds with one fault, written in the form each way in reads (a file of each reader, a
 // clip's own GPS beside or inside its video, a Strava activity's streams, a ride stored in a
-// project, a merge of two recordings), must come out of every way alike.
+// project, a merge of two recordings), must come out of every way alike; and so must a real
+// ride written in every form.
 #include <fmt/format.h>
 #include <fstream>
 #include <gtest/gtest.h>
 
 #include "app/edits/track_edits.h"
 #include "app/project_io/settle_numbers.h"
+#include "common/source_paths.h"
 #include "fixture.h"
 #include "project/conversions.h"
 #include "strava/streams_track.h"
@@ -38,6 +40,7 @@ struct Sample {
     double latitude = 45.5;
     std::optional<double> speed;  // m/s, as the device measured it
     const char* elevation = "";   // metres as the form writes them; empty: none
+    double longitude = 7.25;
 };
 
 // A time past the clock stands at its end, as the readers hold it.
@@ -106,7 +109,7 @@ std::string gpx(const std::vector<Sample>& samples) {
     std::string text =
         R"(<?xml version="1.0"?><gpx version="1.0" creator="t" xmlns="http://www.topografix.com/GPX/1/0"><trk><trkseg>)";
     for (const Sample& s : samples) {
-        text += fmt::format(R"(<trkpt lat="{:.6f}" lon="7.25"><time>{}</time>)", s.latitude,
+        text += fmt::format(R"(<trkpt lat="{:.6f}" lon="{:.6f}"><time>{}</time>)", s.latitude, s.longitude,
                             past_clock(s) ? "2300-01-01T00:00:00Z" : rfc3339(s.time));
         if (*s.elevation) text += fmt::format("<ele>{}</ele>", s.elevation);
         if (s.speed) text += fmt::format("<speed>{}</speed>", *s.speed);
@@ -119,22 +122,26 @@ std::string racebox(const std::vector<Sample>& samples) {
     std::string text = "Record,Time,Latitude,Longitude,Speed (km/h),Altitude\r\n";
     for (std::size_t i = 0; i < samples.size(); ++i) {
         const Sample& s = samples[i];
-        text += fmt::format("{},{},{:.6f},7.25,{},{}\r\n", i + 1,
-                            past_clock(s) ? "10413792000" : fmt::format("{:.0f}", unix_seconds(s.time)), s.latitude,
+        text += fmt::format("{},{},{:.6f},{:.6f},{},{}\r\n", i + 1,
+                            past_clock(s) ? "10413792000" : fmt::format("{:.0f}", unix_seconds(s.time)), s.latitude, s.longitude,
                             s.speed ? fmt::format("{}", *s.speed * 3.6) : "", s.elevation);
     }
     return text;
 }
 
+// Times of the day the first sample was taken on, in hhmmss.ss.
 std::string vbo(const std::vector<Sample>& samples) {
-    std::string text =
-        "File created on 01/05/2024\r\n\r\n[comments]\r\nUTC Date Started : 01/05/2024 10:00:00\r\n\r\n[column names]\r\ntime "
-        "lat "
-        "long velocity height\r\n\r\n[data]\r\n";
+    const std::string first = rfc3339(samples.front().time);
+    const std::string day = first.substr(8, 2) + "/" + first.substr(5, 2) + "/" + first.substr(0, 4);
+    std::string text = fmt::format(
+        "File created on {0}\r\n\r\n[comments]\r\nUTC Date Started : {0} {1}\r\n\r\n[column names]\r\ntime lat long "
+        "velocity height\r\n\r\n[data]\r\n",
+        day, first.substr(11, 8));
     for (const Sample& s : samples) {
-        const auto second = std::chrono::duration_cast<std::chrono::seconds>(s.time - kStart).count();
-        text += fmt::format("1000{:02}.00 {:.6f} {:.6f} {} {}\r\n", second, s.latitude * 60, 7.25 * 60,
-                            s.speed ? *s.speed * 3.6 : 36.0, *s.elevation ? s.elevation : "100");
+        const std::string t = rfc3339(s.time);
+        text +=
+            fmt::format("{}{}{}.00 {:.6f} {:.6f} {} {}\r\n", t.substr(11, 2), t.substr(14, 2), t.substr(17, 2), s.latitude * 60,
+                        s.longitude * 60, s.speed ? *s.speed * 3.6 : 36.0, *s.elevation ? s.elevation : "100");
     }
     return text;
 }
@@ -158,7 +165,8 @@ std::string fit(const std::vector<Sample>& samples) {
         // The enhanced speed in mm/s: its largest value stands for 1e30.
         const std::uint32_t speed = !s.speed ? 0xFFFFFFFFu : std::fmin(*s.speed * 1000, 4294967294.0);
         e.data(0, {static_cast<std::uint32_t>(unix_seconds(s.time) - kFitEpoch),
-                   static_cast<std::int32_t>(s.latitude * kSemicircles), static_cast<std::int32_t>(7.25 * kSemicircles), speed});
+                   static_cast<std::int32_t>(s.latitude * kSemicircles), static_cast<std::int32_t>(s.longitude * kSemicircles),
+                   speed});
     }
     return e.finish();
 }
@@ -167,8 +175,8 @@ std::string fit(const std::vector<Sample>& samples) {
 std::string srt(const std::vector<Sample>& samples) {
     std::string text;
     for (std::size_t i = 0; i < samples.size(); ++i)
-        text += fmt::format("{}\n{}\n[latitude: {:.6f}] [longitude: 7.250000] [rel_alt: {}]\n\n", i + 1,
-                            drone_date(samples[i].time, past_clock(samples[i])), samples[i].latitude,
+        text += fmt::format("{}\n{}\n[latitude: {:.6f}] [longitude: {:.6f}] [rel_alt: {}]\n\n", i + 1,
+                            drone_date(samples[i].time, past_clock(samples[i])), samples[i].latitude, samples[i].longitude,
                             *samples[i].elevation ? samples[i].elevation : "1.300");
     return text;
 }
@@ -184,7 +192,7 @@ fs::path gopro(const fs::path& folder, const std::vector<Sample>& samples) {
         const std::string gpsu =
             t.substr(2, 2) + t.substr(5, 2) + t.substr(8, 2) + t.substr(11, 2) + t.substr(14, 2) + t.substr(17, 2) + ".000";
         packets.push_back(g::nest("DEVC", {g::nest("STRM", {g::gps5_scale(), g::gpsf(3), g::gpsp(150), g::gpsu(gpsu),
-                                                            g::gps5(1, s.latitude, 7.25, s.speed.value_or(10.0))})}));
+                                                            g::gps5(1, s.latitude, s.longitude, s.speed.value_or(10.0))})}));
     }
     const fs::path path = folder / "GX010001.MP4";
     EXPECT_EQ(test::write_data_tracks(path, {test::DataTrack{"gpmd", "GoPro MET", packets}}, "mp4"), "");
@@ -194,8 +202,8 @@ fs::path gopro(const fs::path& folder, const std::vector<Sample>& samples) {
 fs::path dji_mp4(const fs::path& folder, const std::vector<Sample>& samples) {
     std::vector<std::vector<std::uint8_t>> packets;
     for (const Sample& s : samples) {
-        const std::string block = fmt::format("{}\n[latitude: {:.6f}] [longitude: 7.250000] [rel_alt: 1.300]",
-                                              drone_date(s.time, past_clock(s)), s.latitude);
+        const std::string block = fmt::format("{}\n[latitude: {:.6f}] [longitude: {:.6f}] [rel_alt: 1.300]",
+                                              drone_date(s.time, past_clock(s)), s.latitude, s.longitude);
         packets.emplace_back(block.begin(), block.end());
     }
     const fs::path path = folder / "DJI_0001.MP4";
@@ -209,7 +217,7 @@ TelemetryTrack raw_track(const std::vector<Sample>& samples) {
         TelemetryPoint p;
         p.timestamp = past_clock(s) ? UtcTime::max() : s.time;
         p.latitude = s.latitude;
-        p.longitude = 7.25;
+        p.longitude = s.longitude;
         p.speed_mps = s.speed;
         if (*s.elevation) p.elevation_m = std::strtod(s.elevation, nullptr);
         points.push_back(p);
@@ -230,7 +238,7 @@ strava::ActivityStreams streams(const std::vector<Sample>& samples, UtcTime star
             s.altitude->push_back(100.0);
         }
         s.time->push_back(static_cast<std::int32_t>(std::chrono::duration_cast<std::chrono::seconds>(x.time - start).count()));
-        s.latlng->push_back({x.latitude, 7.25});
+        s.latlng->push_back({x.latitude, x.longitude});
         s.velocity_smooth->push_back(x.speed.value_or(10.0));
     }
     return s;
@@ -241,8 +249,8 @@ std::string project_text(const std::vector<Sample>& samples, const std::string& 
     std::string points;
     for (const Sample& s : samples) {
         if (!points.empty()) points += ", ";
-        points += fmt::format(R"({{"timestamp": "{}", "lat": {:.6f}, "lon": 7.25{}{}}})",
-                              past_clock(s) ? "2300-01-01T00:00:00+00:00" : rfc3339(s.time), s.latitude,
+        points += fmt::format(R"({{"timestamp": "{}", "lat": {:.6f}, "lon": {:.6f}{}{}}})",
+                              past_clock(s) ? "2300-01-01T00:00:00+00:00" : rfc3339(s.time), s.latitude, s.longitude,
                               s.speed ? fmt::format(R"(, "speed": {})", *s.speed) : "",
                               *s.elevation ? fmt::format(R"(, "ele": {})", s.elevation) : "");
     }
@@ -491,6 +499,68 @@ TEST(WaysIn, ARideWithoutAFaultComesInWhole) {
         EXPECT_EQ(o.track->points.size(), 20u);
         EXPECT_TRUE(o.track->gaps.empty());
         EXPECT_TRUE(o.track->import_warnings.empty()) << warnings_of(*o.track);
+    }
+}
+
+// A real ride, its device's fixes written in every way's form, comes out of every way as the ride
+// its own file gives: every point, its span, the distance along it and its fastest speed. A
+// stretch without a missed second, as a camera records while it runs.
+TEST(WaysIn, ARealRideComesInAlikeEveryWay) {
+    const fs::path folder = corvanta::testing::real_rides_dir();
+    if (!fs::is_directory(folder)) GTEST_SKIP() << "no real recordings beside the checkout";
+    home_for_test();
+    for (const char* recording : {"wahoo-element-bolt.fit", "garmin-virb-ultra-30.fit", "bike-gpx.gpx", "gtrnctr_power.gpx"}) {
+        SCOPED_TRACE(recording);
+        const fs::path file = folder / recording;
+        const auto real = telemetry::parse_telemetry_file(file);
+        ASSERT_TRUE(real) << real.error().display();
+        std::vector<Sample> longest, run;
+        for (const TelemetryPoint& p : real->points) {
+            if (!p.timestamp || !p.is_fix()) continue;
+            if (!run.empty() && *p.timestamp - run.back().time != std::chrono::seconds(1)) run.clear();
+            run.push_back({*p.timestamp, *p.latitude, p.speed_mps, "", *p.longitude});
+            if (run.size() > longest.size()) longest = run;
+        }
+        ASSERT_GE(longest.size(), 120u);
+        const auto& samples = longest;
+        const auto from_its_file = kWays[1].take(temp_folder("ways_in"), samples);  // the GPX file
+        ASSERT_TRUE(from_its_file.track) << from_its_file.track.error().message;
+        const TelemetryTrack& want = *from_its_file.track;
+        ASSERT_GT(want.total_distance_m.value_or(0), 1000.0);
+        const auto fastest = [](const TelemetryTrack& t) {
+            double v = 0;
+            for (const auto& p : t.points) v = std::fmax(v, p.speed_mps.value_or(0));
+            return v;
+        };
+        ASSERT_GT(fastest(want), 5.0);
+
+        for (const Way& way : kWays) {
+            SCOPED_TRACE(way.name);
+            const auto o = way.take(temp_folder("ways_in"), samples);
+            ASSERT_TRUE(o.track) << o.track.error().message;
+            const TelemetryTrack& t = *o.track;
+            EXPECT_TRUE(t.import_warnings.empty()) << warnings_of(t);
+            EXPECT_TRUE(t.gaps.empty());
+            EXPECT_EQ(t.points.size(), samples.size());
+            EXPECT_EQ(t.start_time, samples.front().time);
+            EXPECT_NEAR(t.duration_seconds().value_or(0), static_cast<double>(samples.size() - 1), 1e-3);
+            // Distances are worked out from the places, except where the form holds them and these
+            // samples give none: a FIT file's reader and a ride kept in a project take a distance as
+            // written, and a spreadsheet here has no places.
+            const std::string_view name = way.name;
+            const bool derived = !name.starts_with("Excel") && !name.starts_with("FIT") && !name.ends_with("kept in a project");
+            if (!derived) {
+                EXPECT_FALSE(t.total_distance_m);
+            } else {
+                EXPECT_NEAR(t.total_distance_m.value_or(0), *want.total_distance_m, *want.total_distance_m * 0.005);
+            }
+            // Subtitles and a DJI clip's text carry no speed: theirs is worked out from the places.
+            const bool speeds = std::find(way.rules.begin(), way.rules.end(), Rule::BrokenSpeed) != way.rules.end() ||
+                                name.starts_with("a GoPro");
+            if (speeds) {
+                EXPECT_NEAR(fastest(t), fastest(want), 0.01);
+            }
+        }
     }
 }
 

@@ -12,6 +12,7 @@
 #include "common/source_paths.h"
 #include "fixture.h"
 #include "project/conversions.h"
+#include "strava/client/activities.h"
 #include "strava/streams_track.h"
 #include "telemetry/admission.h"
 #include "telemetry/importers/fit_encoder.h"
@@ -244,6 +245,21 @@ strava::ActivityStreams streams(const std::vector<Sample>& samples, UtcTime star
     return s;
 }
 
+// The streams answer as the service writes it, keyed by type.
+std::string streams_answer(const std::vector<Sample>& samples, UtcTime start) {
+    std::string time, latlng, speed;
+    for (const Sample& x : samples) {
+        const char* comma = time.empty() ? "" : ",";
+        time += fmt::format("{}{}", comma, std::chrono::duration_cast<std::chrono::seconds>(x.time - start).count());
+        latlng += fmt::format("{}[{:.6f},{:.6f}]", comma, x.latitude, x.longitude);
+        speed += fmt::format("{}{}", comma, x.speed.value_or(10.0));
+    }
+    return fmt::format(R"({{"time": {{"data": [{}], "series_type": "time", "original_size": {n}, "resolution": "high"}},
+"latlng": {{"data": [{}], "series_type": "time", "original_size": {n}, "resolution": "high"}},
+"velocity_smooth": {{"data": [{}], "series_type": "time", "original_size": {n}, "resolution": "high"}}}})",
+                       time, latlng, speed, fmt::arg("n", samples.size()));
+}
+
 // A project whose one ride is kept inside it, as a Strava activity or a clip's DJI metadata is.
 std::string project_text(const std::vector<Sample>& samples, const std::string& source) {
     std::string points;
@@ -388,6 +404,17 @@ const Way kWays[] = {
          activity.sport_type = "Ride";
          activity.start_date = s.front().time;
          return {strava::streams_to_telemetry_track(streams(s, s.front().time), activity), "Lunch Ride"};
+     }},
+    {"a Strava activity's streams answer", all_but({Rule::PastTheClock, Rule::NotANumber}),
+     [](const fs::path&, const std::vector<Sample>& s) -> Outcome {
+         auto answer = strava::client::activities::read_activity_streams_body(streams_answer(s, s.front().time), 17);
+         if (!answer) return {fail(answer.error().display()), "Lunch Ride"};
+         strava::ActivityResponse activity;
+         activity.id = 17;
+         activity.name = "Lunch Ride";
+         activity.sport_type = "Ride";
+         activity.start_date = s.front().time;
+         return {strava::streams_to_telemetry_track(*answer, activity), "Lunch Ride"};
      }},
     {"a Strava ride kept in a project", all_but({Rule::NotANumber}),
      [](const fs::path& f, const std::vector<Sample>& s) {

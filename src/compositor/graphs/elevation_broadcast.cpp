@@ -89,6 +89,10 @@ void draw_minimal(DrawTarget& frame, const ElevationLook& a) {
 
 void draw_race_broadcast(DrawTarget& frame, const ElevationLook& a) {
     if (shows_placeholder(frame, a, true)) return;
+    // The file's pixels as the picture drawn shows them: a preview smaller than its file keeps the
+    // graph's columns, marker and grade box in the file's proportion, not at the file's least sizes.
+    const auto file = file_frame_lines();
+    const float px = file && file->scale > 0.0f ? file->scale : 1.0f;
     const auto [x, y, w, h] = a.rect;
     const float o = a.opacity;
     const float left = x + 0.01f * w, right = x + 0.99f * w, top = y + 0.3f * h, bottom = y + 0.94f * h;
@@ -97,9 +101,9 @@ void draw_race_broadcast(DrawTarget& frame, const ElevationLook& a) {
     const auto& line = *a.line;
     const double span = line.max_value - line.min_value;
     const bool flat = std::fabs(span) < 3.0;
-    const float flat_top = bottom - std::fmin(gh, 8.0f);
+    const float flat_top = bottom - std::fmin(gh, 8.0f * px);
     const float tw = std::fmax(0.006f * h, 1.0f), ew = std::fmax(0.012f * h, 1.0f);
-    const int n = clamp_to(round_half_away_i32(gw / 56.0f), 12, 32);
+    const int n = clamp_to(round_half_away_i32(gw / (56.0f * px)), 12, 32);
     auto top_at = [&](float v) { return flat ? flat_top : bottom - clamp_to(v, 0.0f, 1.0f) * gh; };
     // The grade columns and their base are the same every frame: kept once and put back, their
     // casing in the casing pass as drawn directly.
@@ -133,12 +137,12 @@ void draw_race_broadcast(DrawTarget& frame, const ElevationLook& a) {
     const float xp = left + p * gw, yp = top_at(windowing::sample_at(line, p));
     const Rgba blue = rgb255(59, 188, 241, o);
     frame.stroke(Path::line({xp, yp}, {xp, bottom}), Stroke{blue, std::fmax(0.012f * h, 2.0f), LineCap::Square});
-    const float j = clamp_to(h / 166.0f, 0.62f, 2.0f);
+    const float j = clamp_to(h / 166.0f, 0.62f * px, 2.0f * px);
     frame.fill(Path::circle({xp, yp}, 13.0f * j), {1, 1, 1, o});
     frame.fill(Path::circle({xp, yp}, 8.0f * j), blue);
     frame.fill(Path::circle({xp, yp}, 3.0f * j), {1, 1, 1, o});
 
-    const bool compact = w < 320.0f;
+    const bool compact = w < 320.0f * px;
     const float ph = (compact ? 8.0f : 12.0f) * j, size = (compact ? 17.0f : 22.0f) * j;
     std::optional<float> grade;
     if (a.sample && a.sample->gradient_pct && std::isfinite(*a.sample->gradient_pct)) {

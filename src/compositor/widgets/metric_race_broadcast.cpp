@@ -44,14 +44,21 @@ std::optional<float> read_grade(std::string_view text) {
     return to_f32(g);
 }
 
-float outline_width(const minimal_text::ResolvedMinimalTextStyle& st, float h) {
-    return std::max(st.outline_width * h / 156.0f, 0.5f);
+// A length in the file's own pixels as the picture drawn shows it: a preview smaller than its file
+// draws the card's least sizes smaller with the rest, so its texts stand where the file's do.
+float file_px(float px) {
+    const auto file = file_frame_lines();
+    return file && file->scale > 0.0f ? px * file->scale : px;
 }
 
-bool compact_card(const RectF& r) { return r.h < 110.0f || r.w < 84.0f; }
+float outline_width(const minimal_text::ResolvedMinimalTextStyle& st, float h) {
+    return std::max(st.outline_width * h / 156.0f, file_px(0.5f));
+}
+
+bool compact_card(const RectF& r) { return r.h < file_px(110.0f) || r.w < file_px(84.0f); }
 
 TextRun caption_run(const RectF& r, std::string caption, Rgba colour) {
-    const float size = std::max((compact_card(r) ? 0.105f : 0.122f) * r.h, 8.0f);
+    const float size = std::max((compact_card(r) ? 0.105f : 0.122f) * r.h, file_px(8.0f));
     return make_run(std::move(caption), {r.x + r.w / 2.0f, r.y + 0.12f * r.h}, colour, size, kFont, HAlign::Center);
 }
 
@@ -134,9 +141,10 @@ float needed_width(const RectF& r, OverlayType kind, const std::string& caption,
     float need = 0.0f;
     if (show_caption && !caption.empty()) need = readable_width(caption_run(r, caption, {1, 1, 1, 1})) / 0.88f;
     if (kind != OverlayType::Gradient) return need;
-    TextRun widest = make_run("-00.0", {}, {1, 1, 1, 1}, kLeastValueSize, kFont, HAlign::Center);
+    const float least = file_px(kLeastValueSize);
+    TextRun widest = make_run("-00.0", {}, {1, 1, 1, 1}, least, kFont, HAlign::Center);
     widest.tabular = true;
-    const TextRun percent = make_run("%", {}, {1, 1, 1, 1}, kPercentSize * kLeastValueSize, kFont, HAlign::Left);
+    const TextRun percent = make_run("%", {}, {1, 1, 1, 1}, kPercentSize * least, kFont, HAlign::Left);
     return std::fmax(need, (readable_width(widest) + percent_space_of(st, r) + readable_width(percent)) / 0.85f);
 }
 
@@ -185,12 +193,12 @@ void draw_metric_race_broadcast(DrawTarget& frame, const RectF& given, OverlayTy
     // The space after the value keeps its width as the texts shrink to fit.
     const float kept = gradient ? percent_space : 0.0f;
     float size = 0.85f * r.w >= w0 ? s0 : std::fmax(0.85f * r.w - kept, 0.0f) * s0 / std::fmax(w0 - kept, 1.0f);
-    size = std::fmax(size, kLeastValueSize);
+    size = std::fmax(size, file_px(kLeastValueSize));
     number.size = size;
     percent.size = kPercentSize * size;
     std::optional<TextRun> unit_run;
     if (!gradient && !unit.empty()) {
-        const float us = std::max((compact ? 0.11f : 0.13f) * r.h, 8.0f);
+        const float us = std::max((compact ? 0.11f : 0.13f) * r.h, file_px(8.0f));
         unit_run =
             make_run(upper_full(unit), {cx, r.y + 0.755f * r.h}, times_alpha(st.unit_color, op), us, kFont, HAlign::Center);
     }
@@ -236,8 +244,8 @@ void draw_metric_race_broadcast(DrawTarget& frame, const RectF& given, OverlayTy
 
     if (secondary && !secondary->empty()) {
         const Rgba colour = times_alpha(st.unit_color, 0.72f * op);
-        draw.faded(0.72f)(make_run(upper_full(*secondary), {cx, r.y + 0.855f * r.h}, colour, std::max(0.075f * r.h, 7.0f), kFont,
-                                   HAlign::Center));
+        draw.faded(0.72f)(make_run(upper_full(*secondary), {cx, r.y + 0.855f * r.h}, colour,
+                                   std::max(0.075f * r.h, file_px(7.0f)), kFont, HAlign::Center));
     }
 
     const float xb = r.x + 0.075f * r.w;
@@ -245,7 +253,7 @@ void draw_metric_race_broadcast(DrawTarget& frame, const RectF& given, OverlayTy
     const Rgba track{1.0f, 1.0f, 1.0f, 0.18f * op};
     if (!gradient) {
         const float top = r.y + 0.918f * r.h + drop;
-        const float hb = std::max(0.045f * r.h, 3.0f);
+        const float hb = std::max(0.045f * r.h, file_px(3.0f));
         frame.fill(rect_path(xb, top, bar, hb), track);
         const float filled = clamp_to(finite_or_zero(fraction), 0.0f, 1.0f) * bar;
         if (filled > 0.0f) {
@@ -257,7 +265,7 @@ void draw_metric_race_broadcast(DrawTarget& frame, const RectF& given, OverlayTy
     }
     const auto grade = read_grade(value);
     if (!grade) {
-        frame.fill(rect_path(xb, r.y + 0.915f * r.h, bar, std::max(0.025f * r.h, 2.0f)), track);
+        frame.fill(rect_path(xb, r.y + 0.915f * r.h, bar, std::max(0.025f * r.h, file_px(2.0f))), track);
         return;
     }
     const float g = *grade;

@@ -1,0 +1,149 @@
+// The export dialog's preview is a small box (124 x 220 for an upright file): its overlays are the
+// file's frame shrunk to it. A race broadcast card that kept the least sizes the file keeps in
+// pixels grew to three times its share there and ran into its neighbours, where the file keeps
+// them apart.
+#include <algorithm>
+#include <cmath>
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include "app/state/export_range.h"
+#include "app/state/export_session_state.h"
+#include "common/review_png.h"
+#include "editor_gestures.h"
+#include "journey_steps.h"
+#include "preview_pictures.h"
+
+namespace corvanta::app {
+namespace {
+
+using namespace editor_testing;
+
+// The dialog's overlay runs drawn as the window draws them into a w x h box: coverage, rows top first.
+std::vector<float> dialog_coverage(Driver& d, int w, int h) {
+    std::vector<float> cover(std::size_t(w) * h, 0.0f);
+    ui::visit(d.runtime().tree(), [&](ui::Node& n) {
+        if (n.id.starts_with("export_preview.run.") && n.canvas) {
+            std::vector<std::uint8_t> px(std::size_t(w) * h * 4);
+            ui::PixelBuffer buf{px.data(), w, h, w * 4, 1};
+            n.canvas->draw(n.canvas->create_state(), buf, {float(w), float(h)}, std::nullopt, ui::Theme{});
+            for (std::size_t i = 0; i < cover.size(); ++i) cover[i] += (1.0f - cover[i]) * px[i * 4 + 3] / 255.0f;
+        }
+        return true;
+    });
+    return cover;
+}
+
+// Averaged down to w x h: each pixel the mean of the source pixels whose centres it holds.
+std::vector<float> shrunk(const std::vector<float>& from, int fw, int fh, int w, int h) {
+    std::vector<float> out(std::size_t(w) * h, 0.0f);
+    std::vector<int> counts(out.size(), 0);
+    for (int y = 0; y < fh; ++y)
+        for (int x = 0; x < fw; ++x) {
+            const int tx = std::min(w - 1, int((x + 0.5) * w / fw)), ty = std::min(h - 1, int((y + 0.5) * h / fh));
+            out[std::size_t(ty) * w + tx] += from[std::size_t(y) * fw + x];
+            ++counts[std::size_t(ty) * w + tx];
+        }
+    for (std::size_t i = 0; i < out.size(); ++i) out[i] /= float(std::max(counts[i], 1));
+    return out;
+}
+
+// Pixels one picture covers at least half where the other covers under a fifth everywhere within a
+// pixel of it: what the two scalings and a pixel's shift leave apart, a card three times its width
+// does not.
+int uncovered(const std::vector<float>& a, const std::vector<float>& b, int w, int h) {
+    int n = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            if (a[std::size_t(y) * w + x] < 0.5f) continue;
+            float near = 0.0f;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int xx = std::clamp(x + dx, 0, w - 1), yy = std::clamp(y + dy, 0, h - 1);
+                    near = std::max(near, b[std::size_t(yy) * w + xx]);
+                }
+            if (near < 0.2f) ++n;
+        }
+    return n;
+}
+
+void review(const std::string& name, const std::vector<float>& shown, const std::vector<float>& file, int w, int h) {
+    std::vector<std::uint8_t> rgba(std::size_t(2 * w + 8) * h * 4, 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            for (const auto& [pic, left] : {std::pair{&shown, 0}, std::pair{&file, w + 8}}) {
+                const auto v = std::uint8_t(std::lround(255 * (*pic)[std::size_t(y) * w + x]));
+                auto* p = &rgba[(std::size_t(y) * (2 * w + 8) + left + x) * 4];
+                p[0] = p[1] = p[2] = p[3] = v;
+            }
+    corvanta::testing::write_review_png_over(name, rgba, 2 * w + 8, h, {64, 64, 64});
+}
+
+// The units and the theme picked in the All Overlays panel, the theme's row scrolled into view.
+void pick_look(Driver& d, std::string_view units, std::string_view theme) {
+    ASSERT_TRUE(d.click("rail_Overlays"));
+    if (!d.find("THEME")) {
+        ASSERT_TRUE(d.click("All Overlays"));
+    }
+    ASSERT_TRUE(d.click(units));
+    ASSERT_TRUE(scroll_into_view(d, theme) && d.click(theme)) << "no " << theme << " under THEME";
+    d.advance(std::chrono::milliseconds(300), std::chrono::milliseconds(20));
+}
+
+struct Case {
+    const char* name;
+    const char* look;
+    const char* shape;
+    const char* units;
+};
+
+class ExportDialogSmallBox : public ExportJourney<Case> {};
+
+TEST_P(ExportDialogSmallBox, TheReadoutsStandWhereTheFileHasThem) {
+    const auto& c = GetParam();
+    JourneyStart start = export_start(2, test_home() / fmt::format("small_box_{}", c.name));
+    opener->width = 1920, opener->height = 1080;
+    JourneyDriver d(journey_editor(opener, start));
+    open_clip_and_ride(d, zenity, grey_clip("small_box.mp4", 2, 1920, 1080),
+                       moving_ride("small_box.gpx", telemetry::SportType::Cycling));
+    ASSERT_TRUE(choose(d, "header.aspect", c.shape));
+    ASSERT_NO_FATAL_FAILURE(pick_look(d, c.units, c.look));
+    ASSERT_NO_FATAL_FAILURE(set_playhead(d, 1.0));
+    ASSERT_TRUE(click_menu(d, "File", "Export Video..."));
+    ASSERT_TRUE(corvanta::testing::export_dialog_open(d.state()));
+    d.pump();
+
+    const auto box = placed(d, "export_preview_box");
+    ASSERT_TRUE(box);
+    const int bw = int(std::lround(box->width)), bh = int(std::lround(box->height));
+    const auto framed = handlers::export_::dialog::exported_picture(d.state(), *d.state().export_session.dialog);
+    const int fw = int(framed.width), fh = int(framed.height);
+    ASSERT_GT(fw * fh, 0);
+    ASSERT_LT(bw, fw / 3) << "the dialog's box is not a small picture of the file";
+
+    const auto shown = dialog_coverage(d, bw, bh);
+    const auto file = shrunk(dialog_coverage(d, fw, fh), fw, fh, bw, bh);
+    review(fmt::format("export_dialog_small_box_{}.png", c.name), shown, file, bw, bh);
+    float shown_ink = 0.0f, file_ink = 0.0f;
+    for (const float v : shown) shown_ink += v;
+    for (const float v : file) file_ink += v;
+    ASSERT_GT(file_ink, 50.0f) << "the file's frame shows no readouts";
+    // As much ink as the file's frame shrunk to the box, within what the scalings' edges and the
+    // texts' widening to a pixel's stroke add: cards and texts grown past their share ink far more.
+    EXPECT_LE(shown_ink, 1.25f * file_ink) << "the " << bw << " x " << bh << " preview inks " << shown_ink
+                                           << " pixels' worth where the file's frame shrunk to it inks " << file_ink;
+    EXPECT_GE(shown_ink, 0.8f * file_ink) << "the preview inks " << shown_ink << " where the file inks " << file_ink;
+    // Nothing the preview inks stands where the file's frame is bare, beyond a pixel's shift.
+    const int extra = uncovered(shown, file, bw, bh);
+    EXPECT_LE(extra, int(file_ink) / 10) << extra << " pixels of the preview are inked where the file's frame is bare";
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, ExportDialogSmallBox,
+                         ::testing::Values(Case{"RaceBroadcastUpright", "Race Broadcast", "9:16 Portrait", "Imperial"},
+                                           Case{"RaceBroadcastUprightMetric", "Race Broadcast", "9:16 Portrait", "Metric"},
+                                           Case{"RaceBroadcastSquare", "Race Broadcast", "1:1 Square", "Imperial"},
+                                           Case{"RaceBroadcastLandscape", "Race Broadcast", "16:9 Landscape", "Imperial"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace corvanta::app

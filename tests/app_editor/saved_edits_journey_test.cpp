@@ -1,0 +1,425 @@
+// Every kind of edit a user makes survives File > Save and File > Open in a fresh editor: made
+// through the views (the inspector's controls, the menu bar, keys, the timeline, the layout editor
+// and the dialogs), saved with Ctrl+S, and opened again, the editor writes the same project, its
+// panels and inspector show the same texts, and the preview and the timeline draw the same pixels
+// at the same instant. The user's preferences (units, accent) are the same for both editors.
+#include <algorithm>
+#include <fmt/format.h>
+#include <functional>
+#include <gtest/gtest.h>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/project_io/apply_project.h"
+#include "app/state/derived_profiles.h"
+#include "app/state/editor_view_state.h"
+#include "app/state/project_lifecycle_state.h"
+#include "app_editor/editor_gestures.h"
+#include "app_editor/journey_steps.h"
+#include "app_editor/menu_driving.h"
+#include "compositor/presets/builtin_presets.h"
+#include "compositor/renders/canvas_registration.h"
+#include "ui/canvas.h"
+#include "ui/traverse.h"
+#include "ui/tree_query.h"
+
+namespace corvanta::app {
+namespace {
+
+using namespace editor_testing;
+using namespace std::chrono_literals;
+using compositor::layout::OverlayType;
+
+// What the window draws: its texts in order and every canvas's pixels, keyed by where they are.
+struct Drawn {
+    std::vector<std::string> texts;
+    std::map<std::string, std::vector<std::uint8_t>> canvases;
+};
+
+Drawn drawn(Driver& d) {
+    Drawn out;
+    ui::visit(d.runtime().tree(), [&](ui::Node& n) {
+        if (!n.text.content.empty()) out.texts.push_back(n.text.content);
+        if (n.kind == ui::Kind::Canvas && n.canvas) {
+            const int w = std::max(1, static_cast<int>(n.bounds.width)), h = std::max(1, static_cast<int>(n.bounds.height));
+            std::vector<std::uint8_t> pixels(static_cast<std::size_t>(w) * h * 4, 0);
+            ui::PixelBuffer buffer{pixels.data(), w, h, w * 4, 1};
+            n.canvas->draw(n.canvas->create_state(), buffer, {n.bounds.width, n.bounds.height}, std::nullopt,
+                           d.runtime().theme());
+            out.canvases[n.path] = std::move(pixels);
+        }
+        return true;
+    });
+    return out;
+}
+
+// The texts one side draws and the other does not, for the failure message.
+std::string text_difference(const std::vector<std::string>& before, const std::vector<std::string>& after) {
+    std::map<std::string, int> count;
+    for (const auto& t : before) ++count[t];
+    for (const auto& t : after) --count[t];
+    std::string out;
+    for (const auto& [t, n] : count)
+        if (n != 0) out += fmt::format("\n    {} \"{}\" {}", n > 0 ? "before only" : "after only", t, std::abs(n));
+    return out;
+}
+
+// What a save writes of the editor's document, less the times it stamps.
+std::string written(const AppState& s) {
+    auto p = project_io::build_project(s);
+    p.created_at = p.modified_at = {};
+    auto text = project::project_to_text(p);
+    return text ? *text : std::string("<not written>");
+}
+
+bool profiles_pending(const AppState& s) {
+    const auto& b = s.derived_profiles.builds;
+    return b.deferring || !b.wanted.empty() || !b.unanswered.empty();
+}
+
+// Where the inspector (the right sidebar) draws the first text shown as `text`, wherever its
+// scroll has it.
+std::optional<ui::Point> in_inspector(Driver& d, std::string_view text) {
+    const ui::Size w = d.runtime().window();
+    const float left = w.width - d.state().editor.right_sidebar_width;
+    std::optional<ui::Point> at;
+    ui::visit(d.runtime().tree(), [&](ui::Node& n) {
+        if (at || n.kind != ui::Kind::Text || n.text.content != text) return true;
+        const auto chain = ui::locate(d.runtime().tree(), n.path, d.runtime().widgets(), {0, 0, 1e6f, 1e6f});
+        if (chain.empty()) return true;
+        const ui::Point mid = chain.back().rect.center();
+        if (mid.x >= left && mid.y > 60) at = mid;
+        return true;
+    });
+    return at;
+}
+
+// What the inspector's scrolled panel shows of itself.
+std::optional<ui::Rect> inspector_view(Driver& d) {
+    std::optional<ui::Rect> out;
+    ui::visit(d.runtime().tree(), [&](ui::Node& n) {
+        if (out || !n.id.starts_with("inspector.scroll")) return true;
+        const auto chain = ui::locate(d.runtime().tree(), n.path, d.runtime().widgets(), {0, 0, 1e6f, 1e6f});
+        if (!chain.empty()) out = chain.back().rect;
+        return true;
+    });
+    return out;
+}
+
+// Whether the rectangle lies where the inspector shows it; otherwise one turn of the wheel
+// towards it.
+bool shown_or_wheeled(Driver& d, const ui::Rect& r) {
+    const auto view = inspector_view(d);
+    if (!view) return false;
+    if (r.y >= view->y + 2 && r.bottom() <= view->bottom() - 2) return true;
+    d.input(ui::WheelScrolled{view->center(), 0, r.bottom() > view->bottom() - 2 ? -1.0f : 1.0f});
+    d.advance(20ms, 10ms);
+    return false;
+}
+
+// Wheels the inspector until the text is in its view and clicks it.
+bool click_in_inspector(Driver& d, std::string_view text) {
+    for (int i = 0; i < 200; ++i) {
+        const auto at = in_inspector(d, text);
+        if (!at || !inspector_view(d)) return false;
+        if (shown_or_wheeled(d, {at->x - 1, at->y - 6, 2, 12})) {
+            d.click(*at);
+            d.advance(100ms, 10ms);
+            return true;
+        }
+    }
+    return false;
+}
+
+const compositor::layout::OverlayElement* first_of(const AppState& s, OverlayType kind) {
+    for (const auto& e : s.document.overlay.layout.elements)
+        if (e.overlay_type == kind) return &e;
+    return nullptr;
+}
+
+// The overlay's row picked in the Overlays tab, so that the inspector shows it.
+bool inspect(Driver& d, OverlayType kind) {
+    if (!d.find("rail_Overlays")) click_menu(d, "View", "Toggle Left Sidebar");
+    if (!d.click("rail_Overlays")) return false;
+    const auto* e = first_of(d.state(), kind);
+    if (!e) return false;
+    const std::string row = "overlay_row." + e->id.to_string();
+    if (!scroll_into_view(d, row) || !d.click(row)) return false;
+    d.advance(300ms, 20ms);
+    return true;
+}
+
+// The timeline's zoom is the view's, not the project's: both sides draw it at one zoom.
+// Without an overlay to show, both sides show the Files tab and nothing selected.
+void settle(Driver& d, std::optional<OverlayType> shown) {
+    if (shown) {
+        EXPECT_TRUE(inspect(d, *shown));
+    } else {
+        press(d, ui::keys::Escape);
+        if (!d.find("+ Add Clip")) {
+            EXPECT_TRUE(d.click("rail_Files"));
+        }
+    }
+    d.advance(3s, 50ms);
+    d.send(Message{Message::Timeline{TimelineMessage::SetZoomAndScroll{.scroll = 0, .zoom = 20}}});
+    d.advance(500ms, 20ms);
+}
+
+struct Edit {
+    const char* name;
+    std::optional<OverlayType> shown;  // the overlay the inspector shows before and after
+    std::function<void(JourneyDriver&, FakeZenity&)> make;
+    // The user's choices that outlive a project, as both editors start with them.
+    std::function<void(preferences::AppPreferences&)> preferences{};
+    bool edits_the_project = true;  // false: the row's choice is one of the preferences
+};
+
+// The first control of `kind` the inspector draws below the text, scrolled into its view; none
+// when there is no such control.
+std::optional<ui::Rect> control_below(Driver& d, std::string_view text, ui::Kind kind, std::size_t nth = 0) {
+    const ui::Size w = d.runtime().window();
+    for (int i = 0; i < 200; ++i) {
+        const auto label = in_inspector(d, text);
+        if (!label) return std::nullopt;
+        std::vector<ui::Rect> found;
+        const float left = w.width - d.state().editor.right_sidebar_width;
+        ui::visit(d.runtime().tree(), [&](ui::Node& n) {
+            if (n.kind != kind) return true;
+            const auto chain = ui::locate(d.runtime().tree(), n.path, d.runtime().widgets(), {0, 0, 1e6f, 1e6f});
+            if (chain.empty()) return true;
+            const ui::Rect r = chain.back().rect;
+            if (r.x >= left && r.y > label->y && r.width > 4 && r.height > 4) found.push_back(r);
+            return true;
+        });
+        std::sort(found.begin(), found.end(),
+                  [](const ui::Rect& a, const ui::Rect& b) { return a.y < b.y || (a.y == b.y && a.x < b.x); });
+        if (found.size() <= nth) return std::nullopt;
+        if (shown_or_wheeled(d, found[nth])) return found[nth];
+    }
+    return std::nullopt;
+}
+
+// The option at `index` of the pick list below the text.
+bool pick_below(Driver& d, std::string_view text, std::size_t index) {
+    const auto r = control_below(d, text, ui::Kind::PickList);
+    if (!r) return false;
+    d.click(r->center());
+    d.advance(100ms, 10ms);
+    // The open list draws its options under the box, one row each.
+    ui::Node* list = nullptr;
+    ui::visit(d.runtime().tree(), [&](ui::Node& n) {
+        if (n.kind != ui::Kind::PickList) return true;
+        const auto chain = ui::locate(d.runtime().tree(), n.path, d.runtime().widgets(), {0, 0, 1e6f, 1e6f});
+        if (!chain.empty() && chain.back().rect == *r) list = &n;
+        return list == nullptr;
+    });
+    if (!list || list->options.size() <= index) return false;
+    const float size = list->text.size > 0 ? list->text.size : d.runtime().default_text_size();
+    const ui::Size window = d.runtime().window();
+    const ui::Rect menu = ui::pick_list_menu_rect(*list, *r, size, {0, 0, window.width, window.height});
+    const float row = ui::pick_list_option_height(*list, size);
+    d.click(ui::Point{menu.x + menu.width / 2, menu.y + row * (static_cast<float>(index) + 0.5f)});
+    d.advance(100ms, 10ms);
+    return true;
+}
+
+// The swatch at `index` below the text (the colour buttons are drawn 22 or 24 pixels square).
+bool swatch_below(Driver& d, std::string_view text, std::size_t index) {
+    for (std::size_t nth = 0; nth < 40; ++nth) {
+        const auto r = control_below(d, text, ui::Kind::Button, nth);
+        if (!r) return false;
+        if (r->width != r->height || r->width < 22 || r->width > 24) continue;
+        if (index-- > 0) continue;
+        d.click(r->center());
+        d.advance(100ms, 10ms);
+        return true;
+    }
+    return false;
+}
+
+// The first clip picked on the timeline, so that the inspector shows it, and `act` there.
+std::function<void(JourneyDriver&, FakeZenity&)> on_the_clip(std::function<void(JourneyDriver&)> act) {
+    return [act](JourneyDriver& d, FakeZenity&) {
+        const auto at = clip_bar_point(d, 0);
+        ASSERT_TRUE(at);
+        d.click(*at);
+        d.advance(300ms, 20ms);
+        act(d);
+    };
+}
+
+// The All Overlays panel of the Overlays tab, and `act` there.
+std::function<void(JourneyDriver&, FakeZenity&)> in_all_overlays(std::function<void(JourneyDriver&)> act) {
+    return [act](JourneyDriver& d, FakeZenity&) {
+        ASSERT_TRUE(d.click("rail_Overlays"));
+        ASSERT_TRUE(d.click("All Overlays"));
+        d.advance(300ms, 20ms);
+        act(d);
+    };
+}
+
+// The overlay shown in the inspector and its texts clicked in turn.
+std::function<void(JourneyDriver&, FakeZenity&)> in_inspector_of(OverlayType kind, std::vector<std::string> clicks) {
+    return [kind, clicks](JourneyDriver& d, FakeZenity&) {
+        ASSERT_TRUE(inspect(d, kind));
+        for (const auto& text : clicks) ASSERT_TRUE(click_in_inspector(d, text)) << text;
+    };
+}
+
+const std::vector<Edit>& edits() {
+    static const std::vector<Edit> table = {
+        {"Nothing", OverlayType::SpeedGauge, [](JourneyDriver&, FakeZenity&) {}, {}, false},
+        {"MetricUnits", OverlayType::SpeedGauge,
+         [](JourneyDriver& d, FakeZenity&) { ASSERT_TRUE(click_menu(d, "View", "Toggle Units (Metric/Imperial)")); }},
+        {"PreferredAccent", std::nullopt, [](JourneyDriver&, FakeZenity&) {},
+         [](preferences::AppPreferences& p) { p.ui.accent_color_hex = "#3366FF"; }, false},
+        {"PreferredMetricUnits", OverlayType::SpeedGauge, [](JourneyDriver&, FakeZenity&) {},
+         [](preferences::AppPreferences& p) { p.ui.unit_system = project::DisplayUnitSystem::Metric; }, false},
+        {"Sport", std::nullopt, [](JourneyDriver& d, FakeZenity&) { ASSERT_TRUE(choose(d, "header.sport", "Running")); }},
+        {"SyncOffset", OverlayType::SpeedGauge,
+         [](JourneyDriver& d, FakeZenity&) {
+             for (int i = 0; i < 3; ++i) press(d, ']');
+         }},
+        {"TimedVisibility", OverlayType::SpeedGauge, in_inspector_of(OverlayType::SpeedGauge, {"Timed"})},
+        {"Hidden", std::nullopt, in_inspector_of(OverlayType::SpeedGauge, {"Visible"})},
+        {"Locked", OverlayType::SpeedGauge, in_inspector_of(OverlayType::SpeedGauge, {"Lock Position"})},
+        {"ElementUnits", OverlayType::SpeedGauge, in_inspector_of(OverlayType::SpeedGauge, {"km/h"})},
+        {"Look", OverlayType::SpeedGauge, in_inspector_of(OverlayType::SpeedGauge, {"Cyberpunk"})},
+        {"DisplayToggles", OverlayType::SpeedGauge, in_inspector_of(OverlayType::SpeedGauge, {"Dual Units"})},
+        {"BoldLabels", OverlayType::SpeedGauge, in_inspector_of(OverlayType::SpeedGauge, {"Bold Labels"})},
+        {"Decimal", OverlayType::SpeedGauge, in_inspector_of(OverlayType::SpeedGauge, {"Decimal"})},
+        {"AccentOverride", OverlayType::SpeedGauge, in_inspector_of(OverlayType::SpeedGauge, {"Override"})},
+        {"Moved", OverlayType::SpeedGauge,
+         [](JourneyDriver& d, FakeZenity&) {
+             ASSERT_TRUE(start_layout_editing(d));
+             const auto* e = first_of(d.state(), OverlayType::SpeedGauge);
+             ASSERT_TRUE(e);
+             ASSERT_TRUE(drag_overlay(d, e->id, -80, -60));
+             d.advance(200ms, 20ms);
+             ASSERT_TRUE(d.click("Done editing"));
+         }},
+        {"ExportRange", std::nullopt,
+         [](JourneyDriver& d, FakeZenity&) {
+             press(d, 'i');
+             ASSERT_TRUE(d.click("transport.forward"));
+             d.advance(300ms);
+             press(d, 'o');
+         }},
+        {"SplitClip", std::nullopt, [](JourneyDriver& d, FakeZenity&) { press(d, 'b'); }},
+        {"Preset", std::nullopt,
+         [](JourneyDriver& d, FakeZenity&) {
+             ASSERT_TRUE(d.click("rail_Overlays"));
+             if (!d.find("preset_panel")) {
+                 if (!d.find("Layout Presets")) {
+                     ASSERT_TRUE(d.click("All Overlays"));
+                 }
+                 ASSERT_TRUE(d.click("Layout Presets"));
+             }
+             ASSERT_TRUE(apply_preset(d, compositor::layout::preset::builtin::full_dashboard_preset().id));
+         }},
+        {"AddedOverlay", OverlayType::SpeedTrail,
+         [](JourneyDriver& d, FakeZenity&) {
+             ASSERT_TRUE(d.click("rail_Overlays"));
+             ASSERT_TRUE(add_from_drawer(d, "Speed Trail"));
+             d.advance(300ms, 20ms);
+             if (d.state().editor.add_overlay_drawer_open) {
+                 ASSERT_TRUE(d.click("Add Overlay"));
+             }
+         }},
+        {"FlipClip", std::nullopt, on_the_clip([](JourneyDriver& d) { ASSERT_TRUE(click_in_inspector(d, "Flip Horizontal")); })},
+        {"ClipLater", std::nullopt, on_the_clip([](JourneyDriver& d) { ASSERT_TRUE(click_in_inspector(d, "Later")); })},
+        {"ClipOffset", std::nullopt, on_the_clip([](JourneyDriver& d) { ASSERT_TRUE(click_in_inspector(d, "+1s")); })},
+        {"Theme", std::nullopt, in_all_overlays([](JourneyDriver& d) { ASSERT_TRUE(click_in_inspector(d, "Retro Pixel")); })},
+        {"Font", std::nullopt, in_all_overlays([](JourneyDriver& d) { ASSERT_TRUE(pick_below(d, "FONT", 2)); })},
+        {"AccentColour", std::nullopt,
+         in_all_overlays([](JourneyDriver& d) { ASSERT_TRUE(swatch_below(d, "Accent Color", 3)); })},
+        {"ElementFont", OverlayType::SpeedGauge,
+         [](JourneyDriver& d, FakeZenity&) {
+             ASSERT_TRUE(inspect(d, OverlayType::SpeedGauge));
+             ASSERT_TRUE(pick_below(d, "FONT", 2));
+         }},
+        {"ElementAccent", OverlayType::SpeedGauge,
+         [](JourneyDriver& d, FakeZenity&) {
+             ASSERT_TRUE(inspect(d, OverlayType::SpeedGauge));
+             ASSERT_TRUE(click_in_inspector(d, "Override"));
+             ASSERT_TRUE(swatch_below(d, "ACCENT COLOR", 4));
+         }},
+        {"ReplaceRide", std::nullopt,
+         [](JourneyDriver& d, FakeZenity& zenity) {
+             zenity.answer_telemetry(make_gpx("saved_edits_other_ride.gpx", 90, 7));
+             ASSERT_TRUE(click_menu(d, "File", "Import Telemetry..."));
+             ASSERT_TRUE(answer_replace_ride(d));
+             ASSERT_TRUE(run_until(d, [](const AppState& s) {
+                 return !s.document.track_manager.entries.empty() &&
+                        s.document.track_manager.entries.front().name.find("other") != std::string::npos;
+             }));
+         }},
+    };
+    return table;
+}
+
+class SavedEditsJourney : public ScriptedPlayersJourney, public ::testing::WithParamInterface<std::size_t> {};
+
+TEST_P(SavedEditsJourney, ReopenedProjectShowsAndDrawsTheSame) {
+    compositor::renders::register_readout_renders();
+    const Edit& edit = edits()[GetParam()];
+    const fs::path clip = make_clip("saved_edits.mp4", 1), ride = make_gpx("saved_edits_ride.gpx", 120);
+    ASSERT_FALSE(clip.empty());
+    const fs::path file = test_home() / fmt::format("Saved {}.cvproj", edit.name);
+    fs::remove(file);
+
+    // A colour or unit a row before this one chose is no choice of this one.
+    JourneyStart start;
+    start.preferences = [&edit](preferences::AppPreferences& p) {
+        p.ui.unit_system = project::DisplayUnitSystem::Imperial;
+        p.ui.accent_color_hex = p.ui.custom_accent_color_hex = std::nullopt;
+        p.ui.gradient_accent_color_hex = p.ui.custom_gradient_accent_color_hex = std::nullopt;
+        if (edit.preferences) edit.preferences(p);
+    };
+    Drawn before;
+    std::string before_written;
+    {
+        JourneyDriver d(journey_editor(opener, start));
+        open_clip_and_ride(d, zenity, clip, ride);
+
+        ASSERT_TRUE(d.click("transport.forward"));
+        d.advance(300ms);
+        const std::string unedited = written(d.state());
+        edit.make(d, zenity);
+        if (::testing::Test::HasFatalFailure()) return;
+        zenity.answer_save(file);
+        d.key('s', ui::Modifiers{.ctrl = true});
+        ASSERT_TRUE(run_until(
+            d, [&](const AppState& s) { return s.lifecycle.project_path == file && !s.lifecycle.has_unsaved_changes; }));
+        settle(d, edit.shown);
+        before = drawn(d);
+        before_written = written(d.state());
+        if (edit.edits_the_project) {
+            EXPECT_NE(before_written, unedited) << "the edit changed nothing";
+        }
+    }
+
+    zenity.answer_project(file);
+    JourneyDriver d(journey_editor(opener, start));
+    ASSERT_TRUE(click_menu(d, "File", "Open Project..."));
+    ASSERT_TRUE(run_until(d, [&](const AppState& s) { return s.lifecycle.project_path == file; }));
+    ASSERT_TRUE(run_until(
+        d, [](const AppState& s) { return !profiles_pending(s); }, 30s));
+    settle(d, edit.shown);
+    const Drawn after = drawn(d);
+
+    EXPECT_EQ(before_written, written(d.state()));
+    EXPECT_EQ(before.texts, after.texts) << text_difference(before.texts, after.texts);
+    ASSERT_EQ(before.canvases.size(), after.canvases.size());
+    for (const auto& [path, pixels] : before.canvases) {
+        ASSERT_TRUE(after.canvases.contains(path)) << path;
+        EXPECT_TRUE(after.canvases.at(path) == pixels) << "the canvas at " << path << " draws otherwise after the reopen";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Edits, SavedEditsJourney, ::testing::Range<std::size_t>(0, edits().size()),
+                         [](const auto& info) { return std::string(edits()[info.param].name); });
+
+}  // namespace
+}  // namespace corvanta::app

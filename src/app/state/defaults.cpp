@@ -138,6 +138,9 @@ AppState build_initial_state_from(preferences::AppPreferences prefs, bool crashe
     s.editor.left_sidebar_width = std::min(450.0f, std::max(200.0f, ui.left_sidebar_width));
     s.editor.right_sidebar_width = std::min(450.0f, std::max(200.0f, ui.right_sidebar_width));
 
+    // The fresh document first: the overlay settings the preferences give are its own.
+    s.document = fresh_document();
+    s.segment_overlay.theme = s.document.segment_theme;
     s.document.overlay = fresh_overlay_settings(prefs);
     s.overlay_canvas.show_settings(s.document.overlay);
 
@@ -171,8 +174,6 @@ AppState build_initial_state_from(preferences::AppPreferences prefs, bool crashe
 
     // Disconnected until the full start-up reads the saved sign-in (build_initial_state).
     s.strava.connection = StravaConnection{};
-    s.document = fresh_document();
-    s.segment_overlay.theme = s.document.segment_theme;
 
     s.editor.inspector_open_sections = state::default_inspector_section_sets();
     s.editor.tour_manager.register_tour("welcome", tour::welcome_tour_steps());

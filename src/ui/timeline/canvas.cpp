@@ -61,6 +61,9 @@ double TimelineCanvas::time_at(float x) const {
 
 std::optional<double> TimelineCanvas::telemetry_end() const {
     if (!telemetry_duration) return std::nullopt;
+    // With track rows the span already reaches the last row's end, offsets and all; the single
+    // track's offset, which the primary row's edits also set, would count twice.
+    if (!telemetry_tracks.empty()) return *telemetry_duration;
     return std::fmax(telemetry_offset, 0.0) + *telemetry_duration;
 }
 

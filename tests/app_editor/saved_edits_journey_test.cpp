@@ -5,6 +5,7 @@
 // at the same instant. The user's preferences (units, accent) are the same for both editors.
 #include <algorithm>
 #include <fmt/format.h>
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
@@ -20,6 +21,7 @@
 #include "app_editor/menu_driving.h"
 #include "compositor/presets/builtin_presets.h"
 #include "compositor/renders/canvas_registration.h"
+#include "project/autosave.h"
 #include "ui/canvas.h"
 #include "ui/traverse.h"
 #include "ui/tree_query.h"
@@ -65,10 +67,18 @@ std::string text_difference(const std::vector<std::string>& before, const std::v
     return out;
 }
 
-// What a save writes of the editor's document, less the times it stamps.
+// What a save writes of the editor's document, less the times it stamps and the name.
 std::string written(const AppState& s) {
     auto p = project_io::build_project(s);
     p.created_at = p.modified_at = {};
+    p.name.clear();  // a save names an untitled project after its file
+    // An open numbers the clips afresh: a clip is named by its place on the timeline.
+    std::map<std::uint64_t, std::uint64_t> place;
+    auto& tl = p.timeline;
+    for (std::size_t i = 0; i < tl.clips.size(); ++i) place[tl.clips[i].id] = i, tl.clips[i].id = i;
+    for (auto& g : tl.groups)
+        for (auto& id : g.clip_ids) id = place.contains(id) ? place[id] : 1000 + id;
+    if (tl.active_clip_id) tl.active_clip_id = place.contains(*tl.active_clip_id) ? place[*tl.active_clip_id] : 1000;
     auto text = project::project_to_text(p);
     return text ? *text : std::string("<not written>");
 }
@@ -328,7 +338,17 @@ const std::vector<Edit>& edits() {
              }
          }},
         {"FlipClip", std::nullopt, on_the_clip([](JourneyDriver& d) { ASSERT_TRUE(click_in_inspector(d, "Flip Horizontal")); })},
-        {"ClipLater", std::nullopt, on_the_clip([](JourneyDriver& d) { ASSERT_TRUE(click_in_inspector(d, "Later")); })},
+        {"ClipToPlayhead", std::nullopt,
+         on_the_clip([](JourneyDriver& d) { ASSERT_TRUE(click_in_inspector(d, "To Playhead")); })},
+        {"ClipOrder", std::nullopt,
+         [](JourneyDriver& d, FakeZenity&) {
+             press(d, 'b');  // two clips from one, the second then moved before the first
+             const auto at = clip_bar_point(d, 1);
+             ASSERT_TRUE(at);
+             d.click(*at);
+             d.advance(300ms, 20ms);
+             ASSERT_TRUE(click_in_inspector(d, "Earlier"));
+         }},
         {"ClipOffset", std::nullopt, on_the_clip([](JourneyDriver& d) { ASSERT_TRUE(click_in_inspector(d, "+1s")); })},
         {"Theme", std::nullopt, in_all_overlays([](JourneyDriver& d) { ASSERT_TRUE(click_in_inspector(d, "Retro Pixel")); })},
         {"Font", std::nullopt, in_all_overlays([](JourneyDriver& d) { ASSERT_TRUE(pick_below(d, "FONT", 2)); })},
@@ -359,62 +379,148 @@ const std::vector<Edit>& edits() {
     return table;
 }
 
-class SavedEditsJourney : public ScriptedPlayersJourney, public ::testing::WithParamInterface<std::size_t> {};
+enum class WayBack { SavedAndOpened, AutosavedAndRecovered };
 
-TEST_P(SavedEditsJourney, ReopenedProjectShowsAndDrawsTheSame) {
-    compositor::renders::register_readout_renders();
-    const Edit& edit = edits()[GetParam()];
-    const fs::path clip = make_clip("saved_edits.mp4", 1), ride = make_gpx("saved_edits_ride.gpx", 120);
-    ASSERT_FALSE(clip.empty());
-    const fs::path file = test_home() / fmt::format("Saved {}.cvproj", edit.name);
-    fs::remove(file);
-
-    // A colour or unit a row before this one chose is no choice of this one.
-    JourneyStart start;
-    start.preferences = [&edit](preferences::AppPreferences& p) {
-        p.ui.unit_system = project::DisplayUnitSystem::Imperial;
-        p.ui.accent_color_hex = p.ui.custom_accent_color_hex = std::nullopt;
-        p.ui.gradient_accent_color_hex = p.ui.custom_gradient_accent_color_hex = std::nullopt;
-        if (edit.preferences) edit.preferences(p);
-    };
-    Drawn before;
-    std::string before_written;
-    {
-        JourneyDriver d(journey_editor(opener, start));
-        open_clip_and_ride(d, zenity, clip, ride);
-
-        ASSERT_TRUE(d.click("transport.forward"));
-        d.advance(300ms);
-        const std::string unedited = written(d.state());
-        edit.make(d, zenity);
-        if (::testing::Test::HasFatalFailure()) return;
-        zenity.answer_save(file);
-        d.key('s', ui::Modifiers{.ctrl = true});
-        ASSERT_TRUE(run_until(
-            d, [&](const AppState& s) { return s.lifecycle.project_path == file && !s.lifecycle.has_unsaved_changes; }));
-        settle(d, edit.shown);
-        before = drawn(d);
-        before_written = written(d.state());
-        if (edit.edits_the_project) {
-            EXPECT_NE(before_written, unedited) << "the edit changed nothing";
-        }
+class SavedEditsJourney : public ScriptedPlayersJourney, public ::testing::WithParamInterface<std::size_t> {
+protected:
+    void SetUp() override {
+        ScriptedPlayersJourney::SetUp();
+        std::error_code ec;
+        fs::remove_all(*corvanta::project::autosave_folder(), ec);  // no other row's work to recover
     }
 
-    zenity.answer_project(file);
-    JourneyDriver d(journey_editor(opener, start));
-    ASSERT_TRUE(click_menu(d, "File", "Open Project..."));
-    ASSERT_TRUE(run_until(d, [&](const AppState& s) { return s.lifecycle.project_path == file; }));
-    ASSERT_TRUE(run_until(
-        d, [](const AppState& s) { return !profiles_pending(s); }, 30s));
-    settle(d, edit.shown);
-    const Drawn after = drawn(d);
+    // The row's edit made, the work saved (or autosaved and the editor gone as after a kill),
+    // and brought back in a fresh editor that must show and draw what the first one did.
+    void edit_and_bring_back(WayBack way) {
+        compositor::renders::register_readout_renders();
+        const Edit& edit = edits()[GetParam()];
+        const fs::path clip = make_clip("saved_edits.mp4", 1), ride = make_gpx("saved_edits_ride.gpx", 120);
+        ASSERT_FALSE(clip.empty());
+        const fs::path file = test_home() / fmt::format("Saved {}.cvproj", edit.name);
+        fs::remove(file);
 
-    EXPECT_EQ(before_written, written(d.state()));
-    EXPECT_EQ(before.texts, after.texts) << text_difference(before.texts, after.texts);
-    ASSERT_EQ(before.canvases.size(), after.canvases.size());
-    for (const auto& [path, pixels] : before.canvases) {
-        ASSERT_TRUE(after.canvases.contains(path)) << path;
-        EXPECT_TRUE(after.canvases.at(path) == pixels) << "the canvas at " << path << " draws otherwise after the reopen";
+        // A colour or unit a row before this one chose is no choice of this one.
+        JourneyStart start;
+        start.preferences = [&edit](preferences::AppPreferences& p) {
+            p.ui.unit_system = project::DisplayUnitSystem::Imperial;
+            p.ui.accent_color_hex = p.ui.custom_accent_color_hex = std::nullopt;
+            p.ui.gradient_accent_color_hex = p.ui.custom_gradient_accent_color_hex = std::nullopt;
+            if (edit.preferences) edit.preferences(p);
+        };
+        Drawn before;
+        std::string before_written;
+        {
+            JourneyDriver d(journey_editor(opener, start));
+            open_clip_and_ride(d, zenity, clip, ride);
+
+            ASSERT_TRUE(d.click("transport.forward"));
+            d.advance(300ms);
+            const std::string unedited = written(d.state());
+            edit.make(d, zenity);
+            if (::testing::Test::HasFatalFailure()) return;
+            if (way == WayBack::SavedAndOpened) {
+                zenity.answer_save(file);
+                d.key('s', ui::Modifiers{.ctrl = true});
+                ASSERT_TRUE(run_until(
+                    d, [&](const AppState& s) { return s.lifecycle.project_path == file && !s.lifecycle.has_unsaved_changes; }));
+            } else {
+                d.advance(31s, 500ms);  // the autosave timer comes due; the write is done on a worker
+                ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.lifecycle.last_autosave.has_value(); }));
+            }
+            settle(d, edit.shown);
+            before = drawn(d);
+            before_written = written(d.state());
+            if (edit.edits_the_project) {
+                EXPECT_NE(before_written, unedited) << "the edit changed nothing";
+            }
+        }
+
+        JourneyDriver d(journey_editor(opener, start));
+        if (way == WayBack::SavedAndOpened) {
+            zenity.answer_project(file);
+            ASSERT_TRUE(click_menu(d, "File", "Open Project..."));
+            ASSERT_TRUE(run_until(d, [&](const AppState& s) { return s.lifecycle.project_path == file; }));
+        } else {
+            ASSERT_TRUE(d.click("Recover Unsaved Work"));
+            ASSERT_TRUE(run_until(d, [&](const AppState& s) { return s.screen == Screen::Editor; }));
+        }
+        ASSERT_TRUE(run_until(
+            d, [](const AppState& s) { return !profiles_pending(s); }, 30s));
+        settle(d, edit.shown);
+        const Drawn after = drawn(d);
+
+        EXPECT_EQ(before_written, written(d.state()));
+        EXPECT_EQ(before.texts, after.texts) << text_difference(before.texts, after.texts);
+        ASSERT_EQ(before.canvases.size(), after.canvases.size());
+        for (const auto& [path, pixels] : before.canvases) {
+            ASSERT_TRUE(after.canvases.contains(path)) << path;
+            EXPECT_TRUE(after.canvases.at(path) == pixels) << "the canvas at " << path << " draws otherwise when back";
+        }
+    }
+};
+
+TEST_P(SavedEditsJourney, ReopenedProjectShowsAndDrawsTheSame) { edit_and_bring_back(WayBack::SavedAndOpened); }
+
+TEST_P(SavedEditsJourney, RecoveredWorkShowsAndDrawsTheSame) { edit_and_bring_back(WayBack::AutosavedAndRecovered); }
+
+// A project file broken or edited by hand: File > Open Project... says what is wrong with it, and
+// the project that is open stays open as it was, the file stays as it is and off the recent list.
+TEST_F(ScriptedPlayersJourney, ABrokenProjectFileSaysWhatIsWrongAndHarmsNothing) {
+    compositor::renders::register_readout_renders();
+    const fs::path clip = make_clip("saved_edits.mp4", 1), ride = make_gpx("saved_edits_ride.gpx", 120);
+    const fs::path good = test_home() / "Kept Open.cvproj";
+    fs::remove(good);
+    JourneyDriver d(journey_editor(opener));
+    open_clip_and_ride(d, zenity, clip, ride);
+    zenity.answer_save(good);
+    d.key('s', ui::Modifiers{.ctrl = true});
+    ASSERT_TRUE(
+        run_until(d, [&](const AppState& s) { return s.lifecycle.project_path == good && !s.lifecycle.has_unsaved_changes; }));
+    std::string text;
+    {
+        std::ifstream in(good, std::ios::binary);
+        text.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const auto replaced = [&](std::string_view from, std::string_view to) {
+        std::string out = text;
+        const auto at = out.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        if (at != std::string::npos) out.replace(at, from.size(), to);
+        return out;
+    };
+    struct Case {
+        const char* what;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"cut off half way", text.substr(0, text.size() / 2)},
+        {"a number that is a word", replaced("\"last_position\": ", "\"last_position\": \"ten\", \"was\": ")},
+        {"a list that is a number", replaced("\"clips\": [", "\"clips\": 4, \"old_clips\": [")},
+        {"a look no version has", replaced("\"speedometer_style\": \"modern\"", "\"speedometer_style\": \"neon\"")},
+        {"an overlay kind no version has", replaced("\"overlay_type\": \"speed_gauge\"", "\"overlay_type\": \"warp_drive\"")},
+    };
+    const std::string kept = written(d.state());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path bad = test_home() / fmt::format("Hand Edited {}.cvproj", c.what);
+        { std::ofstream(bad, std::ios::binary) << c.text; }
+        zenity.answer_project(bad);
+        const std::uint64_t shown_before = d.state().notice_sequence;
+        ASSERT_TRUE(click_menu(d, "File", "Open Project..."));
+        ASSERT_TRUE(run_until(d, [&](const AppState& s) {
+            return !s.lifecycle.opening && s.editor.status_notice && s.editor.status_notice->sequence > shown_before;
+        })) << "the open ended without a word";
+        d.advance(200ms, 20ms);
+        const std::string error = d.state().editor.status_notice->text;
+        EXPECT_TRUE(error.starts_with("Failed to open project: ")) << error;
+        const Drawn shown = drawn(d);
+        EXPECT_NE(std::find(shown.texts.begin(), shown.texts.end(), error), shown.texts.end()) << "not shown: " << error;
+        EXPECT_EQ(d.state().lifecycle.project_path, good);
+        EXPECT_FALSE(d.state().lifecycle.has_unsaved_changes);
+        EXPECT_EQ(written(d.state()), kept) << "the open project changed";
+        std::ifstream in(bad, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.text) << "the file was rewritten";
+        for (const auto& r : d.state().preferences.recent_projects) EXPECT_NE(r.path, bad);
     }
 }
 

@@ -17,6 +17,7 @@
 #include "app/state/editor_view_state.h"
 #include "app/state/project_lifecycle_state.h"
 #include "app_editor/editor_gestures.h"
+#include "app_editor/export_video_step.h"
 #include "app_editor/journey_steps.h"
 #include "app_editor/menu_driving.h"
 #include "compositor/presets/builtin_presets.h"
@@ -462,6 +463,61 @@ protected:
 TEST_P(SavedEditsJourney, ReopenedProjectShowsAndDrawsTheSame) { edit_and_bring_back(WayBack::SavedAndOpened); }
 
 TEST_P(SavedEditsJourney, RecoveredWorkShowsAndDrawsTheSame) { edit_and_bring_back(WayBack::AutosavedAndRecovered); }
+
+// A few of the edits exported before the save and again after the reopen: the files' frames are
+// the same.
+TEST_F(ScriptedPlayersJourney, ReopenedProjectExportsTheSameFrames) {
+    compositor::renders::register_readout_renders();
+    constexpr int kW = 640, kH = 360;
+    const fs::path clip = grey_clip("saved_edits_grey.mp4", 2, kW, kH), ride = make_gpx("saved_edits_ride.gpx", 120);
+    ASSERT_FALSE(clip.empty());
+    opener->duration = 2;
+    opener->width = kW, opener->height = kH;
+    const fs::path folder = test_home() / "saved_edits_exports";
+    for (const std::string_view name : {"Look", "MetricUnits", "Moved", "PreferredAccent", "Font"}) {
+        SCOPED_TRACE(name);
+        const auto row = std::find_if(edits().begin(), edits().end(), [&](const Edit& e) { return e.name == name; });
+        ASSERT_NE(row, edits().end());
+        const Edit& edit = *row;
+        JourneyStart start = quick_exports_into(folder);
+        const auto quick = start.preferences;
+        start.preferences = [&edit, quick](preferences::AppPreferences& p) {
+            quick(p);
+            p.ui.unit_system = project::DisplayUnitSystem::Imperial;
+            p.ui.accent_color_hex = p.ui.custom_accent_color_hex = std::nullopt;
+            if (edit.preferences) edit.preferences(p);
+        };
+        const fs::path file = test_home() / fmt::format("Exported {}.cvproj", edit.name);
+        const fs::path before = folder / fmt::format("{} before.mp4", edit.name),
+                       after = folder / fmt::format("{} after.mp4", edit.name);
+        fs::remove(file), fs::remove(before), fs::remove(after);
+        {
+            JourneyDriver d(journey_editor(opener, start));
+            open_clip_and_ride(d, zenity, clip, ride);
+            edit.make(d, zenity);
+            if (::testing::Test::HasFatalFailure()) return;
+            zenity.answer_save(file);
+            d.key('s', ui::Modifiers{.ctrl = true});
+            ASSERT_TRUE(run_until(
+                d, [&](const AppState& s) { return s.lifecycle.project_path == file && !s.lifecycle.has_unsaved_changes; }));
+            ASSERT_FALSE(export_video(d, before).empty());
+        }
+        {
+            zenity.answer_project(file);
+            JourneyDriver d(journey_editor(opener, start));
+            ASSERT_TRUE(click_menu(d, "File", "Open Project..."));
+            ASSERT_TRUE(run_until(d, [&](const AppState& s) { return s.lifecycle.project_path == file; }));
+            ASSERT_TRUE(run_until(
+                d, [](const AppState& s) { return !profiles_pending(s); }, 30s));
+            ASSERT_FALSE(export_video(d, after).empty());
+        }
+        for (const double t : {0.5, 1.5}) {
+            const std::string was = frame_at(before, t, kW, kH), is = frame_at(after, t, kW, kH);
+            ASSERT_EQ(was.size(), std::size_t(kW * kH * 3)) << t;
+            EXPECT_EQ(differing_pixels(was, is, kW, 3, {0, 0, kW, kH}), 0) << "the frames at " << t << " s differ";
+        }
+    }
+}
 
 // A project file broken or edited by hand: File > Open Project... says what is wrong with it, and
 // the project that is open stays open as it was, the file stays as it is and off the recent list.

@@ -285,7 +285,11 @@ const std::vector<Edit>& edits() {
          [](JourneyDriver& d, FakeZenity&) { ASSERT_TRUE(click_menu(d, "View", "Toggle Units (Metric/Imperial)")); }},
         {"PreferredAccent", std::nullopt, [](JourneyDriver&, FakeZenity&) {},
          [](preferences::AppPreferences& p) { p.ui.accent_color_hex = "#3366FF"; }, false},
-        {"PreferredMetricUnits", OverlayType::SpeedGauge, [](JourneyDriver&, FakeZenity&) {},
+        {"PreferredMetricUnits", OverlayType::SpeedGauge,
+         [](JourneyDriver& d, FakeZenity&) {
+             ASSERT_TRUE(inspect(d, OverlayType::SpeedGauge));
+             EXPECT_TRUE(in_inspector(d, "Auto (km/h)")) << "the preferred units are not the project's";
+         },
          [](preferences::AppPreferences& p) { p.ui.unit_system = project::DisplayUnitSystem::Metric; }, false},
         {"Sport", std::nullopt, [](JourneyDriver& d, FakeZenity&) { ASSERT_TRUE(choose(d, "header.sport", "Running")); }},
         {"SyncOffset", OverlayType::SpeedGauge,

@@ -81,8 +81,7 @@ TEST_F(MotorsportReplaceRide, TheMotorsportElementsTakeTheFirstImportsPlaces) {
     d.pump();
     const auto replaced = visible_boxes(d);
 
-    // The kinds the motorsport ride switches on: each where the first import puts it, none on another
-    // that the first import keeps apart.
+    // The kinds the motorsport ride switches on: each where the first import puts it, none on another.
     std::vector<OverlayType> switched_on;
     for (const auto& [kind, box] : replaced)
         if (!cycling.contains(kind)) switched_on.push_back(kind);
@@ -97,11 +96,8 @@ TEST_F(MotorsportReplaceRide, TheMotorsportElementsTakeTheFirstImportsPlaces) {
         EXPECT_FLOAT_EQ(got.y, want.y);
         EXPECT_FLOAT_EQ(got.w, want.w);
         EXPECT_FLOAT_EQ(got.h, want.h);
-        // The lap counter's box reaches into the lap times' below it in the sport's own layout too.
-        for (std::size_t j = i + 1; j < switched_on.size(); ++j) {
-            if (overlap(want, expected.at(switched_on[j]))) continue;
+        for (std::size_t j = i + 1; j < switched_on.size(); ++j)
             EXPECT_FALSE(overlap(got, replaced.at(switched_on[j]))) << "on " << compositor::layout::stored_name(switched_on[j]);
-        }
     }
 }
 

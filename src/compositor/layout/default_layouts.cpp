@@ -95,7 +95,9 @@ OverlayLayout motorsport_default_layout() {
                                      {LapTimer, true, 0.03f, 0.03f, TopLeft, 0.20f},
                                      {SectorTimes, true, 0.03f, 0.255f, TopLeft, 0.26f},
                                      {LapCounter, true, 0.03f, 0.03f, TopRight, 0.15f},
-                                     {LapTimes, true, 0.03f, 0.13f, TopRight, 0.13f},
+                                     // Below the lap counter's box, which on a landscape frame
+                                     // reaches 13.7% down: a press on the list's top is the list's.
+                                     {LapTimes, true, 0.03f, 0.15f, TopRight, 0.13f},
                                      {SpeedGauge, true, 0.03f, 0.03f, BottomLeft, 0.18f},
                                      {TrackMap, true, 0.5f, 0.03f, BottomCenter, 0.24f},
                                      // A step above the G-force dial, however far a small frame grows

@@ -1,0 +1,134 @@
+// The motorsport layout in every look, at 16:9, 9:16, 1:1 and on a 960x540 file, in both unit
+// systems: a press on any pixel an element draws selects that element, not a neighbour whose
+// click box reaches over it.
+#include <cstdint>
+#include <cstdlib>
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+#include <map>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "common/source_paths.h"
+#include "compositor/canvas/overlay_canvas.h"
+#include "compositor/canvas/render_pass.h"
+#include "compositor/canvas/render_plan.h"
+#include "compositor/drawing/cairo_frame.h"
+#include "compositor/layout/overlay_layout.h"
+#include "compositor/renders/canvas_editing.h"
+#include "compositor/renders/canvas_registration.h"
+#include "scenes.h"
+
+namespace corvanta::compositor::headless {
+namespace {
+
+namespace ls = tools::look_sheet;
+using layout::OverlayElement;
+using layout::OverlayType;
+
+// Below this coverage a pixel is glow or shadow, not text or panel.
+constexpr std::uint8_t kInkAlpha = 40;
+
+struct Point {
+    int x = 0, y = 0;
+};
+
+std::vector<Point> ink_of(const std::uint8_t* data, int width, int height, std::size_t stride) {
+    std::vector<Point> out;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (data[std::size_t(y) * stride + std::size_t(x) * 4 + 3] >= kInkAlpha) out.push_back({x, y});
+    return out;
+}
+
+// The pixels the element draws at its place among the others (there, drawing nothing), on a file of
+// that shape shown at its size: a GPU element as the export's renderer draws it.
+std::vector<Point> element_ink(const OverlayElement& element, const std::vector<OverlayElement>& layout, std::uint8_t look,
+                               const ls::Ride& ride, ls::Shape shape, bool imperial) {
+    std::vector<OverlayElement> elements{element};
+    for (auto other : layout) {
+        if (other.id == element.id) continue;
+        other.opacity = 0.0f;
+        elements.push_back(std::move(other));
+    }
+    auto canvas = ls::canvas_for(std::move(elements), look, ride, shape, false, imperial);
+    const int W = shape.width, H = shape.height;
+    canvas.set_file_frame(drawing::SizeF{float(W), float(H)});
+    const auto& placed = canvas.layout.elements.front();
+    if (overlay::render_plan::element_gpu_kind(canvas, placed, canvas.segment_state->theme.theme_type) !=
+        overlay::render_plan::kCanvas) {
+        auto picture = ls::render(std::string(layout::display_name(element.overlay_type)), canvas, ride, shape);
+        EXPECT_TRUE(picture.has_value()) << (picture ? "" : picture.error().message);
+        if (!picture) return {};
+        return ink_of(picture->rgba.data(), W, H, std::size_t(W) * 4);
+    }
+    auto frame = drawing::PreviewFrame::create(W, H);
+    EXPECT_TRUE(frame.has_value());
+    if (!frame) return {};
+    overlay::render_canvas_overlays(canvas, *frame, float(W), float(H), {}, std::nullopt);
+    const auto px = frame->pixels();
+    return ink_of(px.data, int(px.width), int(px.height), px.stride);
+}
+
+bool inside(const drawing::RectF& r, Point p) {
+    const float x = float(p.x) + 0.5f, y = float(p.y) + 0.5f;
+    return x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
+}
+
+using PressTest = ::testing::TestWithParam<std::tuple<std::uint8_t, std::size_t, bool>>;
+
+constexpr ls::Shape kPressShapes[] = {ls::kLandscape, ls::kPortrait, ls::kSquare, {960, 540}};
+
+TEST_P(PressTest, APressOnWhatAnElementDrawsSelectsIt) {
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    setenv("KELVO_ASSETS_DIR", corvanta::testing::kelvo_asset_root(), 1);
+    // As the editor does: the preview fits the lap list to its rows with the export's measure.
+    renders::register_readout_renders();
+    renders::register_canvas_editing_routines();
+    const auto& [look, shape_index, imperial] = GetParam();
+    const ls::Shape shape = kPressShapes[shape_index];
+    const ls::Ride& ride = ls::ride_of(ls::Layout::Motorsport);
+    const auto elements = ls::layout_of(ls::Layout::Motorsport).elements;
+    auto canvas = ls::canvas_for(elements, look, ride, shape, false, imperial);
+    const float W = float(shape.width), H = float(shape.height);
+    canvas.set_file_frame(drawing::SizeF{W, H});
+    std::vector<drawing::RectF> boxes;
+    for (const auto& e : canvas.layout.elements) boxes.push_back(canvas.drawn_rect(e, W, H));
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        const auto name = layout::display_name(elements[i].overlay_type);
+        const auto ink = element_ink(elements[i], elements, look, ride, shape, imperial);
+        EXPECT_FALSE(ink.empty()) << name << " draws nothing";
+        // Presses that land on another element, by the name of the one taking them.
+        std::map<std::string, std::pair<int, Point>> taken;
+        for (const Point p : ink) {
+            bool contested = false;
+            for (std::size_t j = 0; j < boxes.size() && !contested; ++j) contested = j != i && inside(boxes[j], p);
+            if (!contested) continue;
+            const auto hit = canvas.element_at({float(p.x) + 0.5f, float(p.y) + 0.5f}, {W, H});
+            if (hit == elements[i].id) continue;
+            std::string by = "nothing";
+            for (const auto& e : elements)
+                if (hit == e.id) by = std::string(layout::display_name(e.overlay_type));
+            auto [it, fresh] = taken.try_emplace(by, 0, p);
+            ++it->second.first;
+        }
+        for (const auto& [by, count] : taken)
+            ADD_FAILURE() << count.first << " pixels of " << name << " select " << by << ", the first at (" << count.second.x
+                          << ", " << count.second.y << ")";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLook, PressTest,
+                         ::testing::Combine(::testing::Range<std::uint8_t>(0, ls::kLookCount),
+                                            ::testing::Range<std::size_t>(0, std::size(kPressShapes)), ::testing::Bool()),
+                         [](const auto& info) {
+                             const ls::Shape s = kPressShapes[std::get<1>(info.param)];
+                             return fmt::format("{}_{}x{}_{}", ls::kLookNames[std::get<0>(info.param)], s.width, s.height,
+                                                std::get<2>(info.param) ? "imperial" : "metric");
+                         });
+
+}  // namespace
+}  // namespace corvanta::compositor::headless

@@ -237,6 +237,7 @@ void OverlayCanvas::drop_lifted_overlay() {
 void OverlayCanvas::set_aspect_ratio(std::uint8_t choice) {
     if (aspect_ratio == choice) return;
     aspect_ratio = choice;
+    fit_lap_times_element_height();
     caches.clear_all();
 }
 

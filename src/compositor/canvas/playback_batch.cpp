@@ -5,6 +5,7 @@
 
 #include "compositor/canvas/overlay_canvas.h"
 #include "compositor/canvas/overlay_routines.h"
+#include "compositor/canvas/render_pass.h"
 #include "core/log.h"
 #include "core/numeric.h"
 
@@ -180,7 +181,9 @@ void OverlayCanvas::set_lap_state(std::optional<telemetry::LapState> state) {
 }
 
 void OverlayCanvas::fit_lap_times_element_height() {
-    const float aspect = video_aspect.value_or(kDefaultVideoAspect);
+    // Measured in the frame the elements are laid out in: at a chosen output aspect that is the
+    // file's, not the clip's, or a landscape clip kept at 9:16 sizes the list for a wide frame.
+    const float aspect = output_aspect(aspect_ratio).value_or(video_aspect.value_or(kDefaultVideoAspect));
     const std::optional<telemetry::LapState> lap = lap_state;
     for (auto& e : layout.elements) {
         if (e.overlay_type != layout::OverlayType::LapTimes) continue;

@@ -1,6 +1,9 @@
 // The motorsport layout in every look, at 16:9, 9:16, 1:1 and on a 960x540 file, in both unit
 // systems: a press on any pixel an element draws selects that element, not a neighbour whose
-// click box reaches over it.
+// click box reaches over it. And the lap list of a landscape clip kept at 9:16 or 1:1 is sized
+// for that file, as a clip of that shape sizes it.
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <fmt/format.h>
@@ -129,6 +132,55 @@ INSTANTIATE_TEST_SUITE_P(EveryLook, PressTest,
                              return fmt::format("{}_{}x{}_{}", ls::kLookNames[std::get<0>(info.param)], s.width, s.height,
                                                 std::get<2>(info.param) ? "imperial" : "metric");
                          });
+
+struct Bounds {
+    int x0 = 1 << 20, y0 = 1 << 20, x1 = 0, y1 = 0;
+};
+
+Bounds bounds_of(const std::vector<Point>& ink) {
+    Bounds b;
+    for (const Point p : ink)
+        b.x0 = std::min(b.x0, p.x), b.y0 = std::min(b.y0, p.y), b.x1 = std::max(b.x1, p.x + 1), b.y1 = std::max(b.y1, p.y + 1);
+    return b;
+}
+
+// The lap list alone, drawn by the file's renderer at `shape`, from a clip of `clip` kept at the
+// output aspect `choice` (0: the clip's own).
+Bounds lap_list_in_file(std::uint8_t look, ls::Shape clip, std::uint8_t choice, ls::Shape shape) {
+    const ls::Ride& ride = ls::ride_of(ls::Layout::Motorsport);
+    std::vector<OverlayElement> list;
+    for (const auto& e : ls::layout_of(ls::Layout::Motorsport).elements)
+        if (e.overlay_type == OverlayType::LapTimes) list.push_back(e);
+    auto canvas = ls::canvas_for(list, look, ride, shape);
+    canvas.set_video_dimensions(std::uint32_t(clip.width), std::uint32_t(clip.height));
+    canvas.set_aspect_ratio(choice);
+    canvas.set_lap_state(ride.laps);
+    auto picture = ls::render("lap list", canvas, ride, shape);
+    EXPECT_TRUE(picture.has_value()) << (picture ? "" : picture.error().message);
+    if (!picture) return {};
+    return bounds_of(ink_of(picture->rgba.data(), shape.width, shape.height, std::size_t(shape.width) * 4));
+}
+
+TEST(KeptAtAnotherShape, TheLapListIsSizedForTheFile) {
+    renders::register_readout_renders();
+    renders::register_canvas_editing_routines();
+    struct Case {
+        const char* name;
+        std::uint8_t choice;
+        ls::Shape shape;
+    };
+    for (const std::uint8_t look : {std::uint8_t(0), ls::look_named("cyberpunk")})
+        for (const Case c : {Case{"9:16", 2, ls::kPortrait}, Case{"1:1", 3, ls::kSquare}}) {
+            SCOPED_TRACE(fmt::format("{} at {}", ls::kLookNames[look], c.name));
+            const Bounds kept = lap_list_in_file(look, ls::kLandscape, c.choice, c.shape);
+            const Bounds own = lap_list_in_file(look, c.shape, 0, c.shape);
+            EXPECT_LE(
+                std::abs(kept.x0 - own.x0) + std::abs(kept.y0 - own.y0) + std::abs(kept.x1 - own.x1) + std::abs(kept.y1 - own.y1),
+                2)
+                << "kept [" << kept.x0 << "," << kept.y0 << " .. " << kept.x1 << "," << kept.y1 << "], a clip of that shape ["
+                << own.x0 << "," << own.y0 << " .. " << own.x1 << "," << own.y1 << "]";
+        }
+}
 
 }  // namespace
 }  // namespace corvanta::compositor::headless

@@ -72,10 +72,13 @@ inline fs::path moving_ride(const std::string& name, std::optional<telemetry::Sp
 // layout in its picture.
 // The GPU layers go in too, in the order the window draws them, when `gpu_layer` draws one at a size
 // (premultiplied RGBA rows, top first; none when it draws nothing). With `cut`, the canvas pixel the
-// picture's first pixel shows.
+// picture's first pixel shows. At a `pixel_scale` above 1 the window is drawn as on a HiDPI screen:
+// width x height logical pixels, the picture that many times larger, as the window's renderer draws
+// its canvases (at the physical size, scaled by it) and its GPU layers (in physical pixels).
 using GpuLayerDraw = std::function<std::optional<std::vector<std::uint8_t>>(ui::Node& layer, int width, int height)>;
 inline std::optional<Picture> preview_picture(Driver& d, int width = kW, int height = kH, bool bars = true,
-                                              const GpuLayerDraw& gpu_layer = {}, std::pair<int, int>* cut = nullptr) {
+                                              const GpuLayerDraw& gpu_layer = {}, std::pair<int, int>* cut = nullptr,
+                                              int pixel_scale = 1) {
     const auto& canvas = d.state().overlay_canvas;
     int canvas_w = width, canvas_h = height, left = 0, top = 0;
     const auto laid = canvas.layout_rect(float(width), float(height));
@@ -115,6 +118,20 @@ inline std::optional<Picture> preview_picture(Driver& d, int width = kW, int hei
         left = int(std::lround(frame.x)), top = int(std::lround(frame.y));
     }
     if (cut) *cut = {left, top};
+    // At a HiDPI scale the canvases draw at the physical size with the logical size as their
+    // bounds; everything placed in logical pixels is that many physical ones.
+    const int logical_w = canvas_w, logical_h = canvas_h;
+    if (pixel_scale > 1) {
+        width *= pixel_scale, height *= pixel_scale, canvas_w *= pixel_scale, canvas_h *= pixel_scale;
+        left *= pixel_scale, top *= pixel_scale;
+        std::vector<float> scaled(std::size_t(width) * height * 3);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                for (int c = 0; c < 3; ++c)
+                    scaled[(std::size_t(y) * width + x) * 3 + c] =
+                        rgb[(std::size_t(y / pixel_scale) * (width / pixel_scale) + x / pixel_scale) * 3 + c];
+        rgb = std::move(scaled);
+    }
     int layers = 0;
     // Premultiplied pixels of canvas_w x canvas_h over the picture; `bgr` for B, G, R, A order.
     const auto composite = [&](const std::vector<std::uint8_t>& px, bool bgr) {
@@ -130,8 +147,8 @@ inline std::optional<Picture> preview_picture(Driver& d, int width = kW, int hei
     };
     const auto lay_over = [&](ui::Node& layer) {
         std::vector<std::uint8_t> px(std::size_t(canvas_w) * canvas_h * 4);  // premultiplied B, G, R, A
-        ui::PixelBuffer buf{px.data(), canvas_w, canvas_h, canvas_w * 4, 1};
-        layer.canvas->draw(layer.canvas->create_state(), buf, {float(canvas_w), float(canvas_h)}, std::nullopt, ui::Theme{});
+        ui::PixelBuffer buf{px.data(), canvas_w, canvas_h, canvas_w * 4, float(pixel_scale)};
+        layer.canvas->draw(layer.canvas->create_state(), buf, {float(logical_w), float(logical_h)}, std::nullopt, ui::Theme{});
         composite(px, true);
     };
     // The canvas runs and the clips' layer, and with `gpu_layer` the looks drawn on the GPU, in the

@@ -384,5 +384,99 @@ INSTANTIATE_TEST_SUITE_P(
                       GpuCase{"apex_portrait_in_1920_metric", "Apex", "9:16 Portrait", "Medium (1080p)", {1080, 1920}, {1920, 1080}, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct ScreenCase {
+    const char* name;
+    const char* aspect;  // picked in the header
+    std::pair<int, int> file_size;
+    bool metric = false;
+};
+
+class SmallPreviewOnHiDpi : public ExportJourney<ScreenCase> {};
+
+// On a HiDPI screen (two pixels to the window's unit) the preview's readouts are drawn as heavy as
+// the file's frame averaged down to the screen's pixels. Their least stroke is a pixel of the
+// screen: kept a unit wide, the small letters doubled theirs and filled ("ft" a blob, the E's bars
+// run together).
+TEST_P(SmallPreviewOnHiDpi, ItsLettersAreAsHeavyAsTheFilesAveragedDown) {
+    const ScreenCase& c = GetParam();
+    const fs::path clip = grey_clip("small_preview_640x360_30.mp4", kSeconds);
+    ASSERT_FALSE(clip.empty());
+    JourneyDriver d(
+        journey_editor(opener, export_start(kSeconds, test_home() / fmt::format("small_hidpi_{}", c.name), {}, "Medium (1080p)")),
+        ui::Size{1920, 1080});
+    ASSERT_NO_FATAL_FAILURE(open_clip_and_ride(
+        d, zenity, clip, moving_ride(fmt::format("small_hidpi_{}.gpx", c.name), telemetry::SportType::Cycling)));
+    ASSERT_TRUE(choose(d, "header.aspect", c.aspect));
+    if (c.metric) {
+        ASSERT_TRUE(click_menu(d, "View", "Toggle Units (Metric/Imperial)"));
+        ASSERT_EQ(d.state().document.overlay.unit_system, 0) << "not metric";
+    }
+    constexpr int kFrame = 45;  // 1.5 s
+    constexpr int kScale = 2;
+    set_playhead(d, double(kFrame) / kFps);
+    d.pump();
+
+    const auto area = placed(d, "preview.animations");
+    ASSERT_TRUE(area);
+    const auto kept = d.state().overlay_canvas.layout_rect(area->width, area->height);
+    const int w = int(std::lround(kept.w)), h = int(std::lround(kept.h));
+    const auto [file_w, file_h] = c.file_size;
+    ASSERT_LT(h, file_h) << "the preview is not drawn smaller than the file";
+    d.state().overlay_canvas.caches.clear_all();
+    const auto shown = preview_picture(d, w, h, true, {}, nullptr, kScale);
+    std::optional<Picture> bare;  // with no text drawn
+    {
+        HiddenTexts hidden;
+        const text_probe::Scope scope(hidden);
+        d.state().overlay_canvas.caches.clear_all();
+        bare = preview_picture(d, w, h, true, {}, nullptr, kScale);
+    }
+    ASSERT_TRUE(shown && bare);
+    ASSERT_EQ(shown->w, kScale * w);
+
+    ASSERT_TRUE(click_menu(d, "File", "Export Video..."));
+    ASSERT_TRUE(choose(d, "export_quality", "Medium (1080p)"));
+    const fs::path file = export_from_dialog(d);
+    ASSERT_FALSE(file.empty());
+    const Picture exported = exported_frame(file, kFrame, false, shown->w, shown->h, "area");
+    ASSERT_EQ(exported.rgb.size(), shown->rgb.size());
+    review(fmt::format("small_hidpi_{}.png", c.name), *shown, exported);
+
+    // Over the pixels each readout's texts draw, how much lighter the screen shows them than the
+    // file averaged down does.
+    const auto level = [](const Picture& p, int x, int y) { return (p.at(x, y)[0] + p.at(x, y)[1] + p.at(x, y)[2]) / 3.0; };
+    int readouts = 0;
+    for (const auto& e : d.state().document.overlay.layout.elements) {
+        if (!e.visible || !(compositor::layout::is_single_value_metric(e.overlay_type) ||
+                            e.overlay_type == compositor::layout::OverlayType::SpeedGauge))
+            continue;
+        const auto r = e.pixel_rect(float(shown->w), float(shown->h), std::nullopt, std::nullopt);
+        const Region box{std::max(0, int(r.x) - 8), std::max(0, int(r.y) - 8), std::min(shown->w, int(r.x + r.w) + 8),
+                         std::min(shown->h, int(r.y + r.h) + 8)};
+        int letters = 0;
+        double lighter = 0;
+        for (int y = box.y0; y < box.y1; ++y)
+            for (int x = box.x0; x < box.x1; ++x) {
+                if (std::abs(level(*shown, x, y) - level(*bare, x, y)) < 8) continue;
+                ++letters;
+                lighter += level(*shown, x, y) - level(exported, x, y);
+            }
+        if (letters == 0) continue;
+        ++readouts;
+        // The encoder's blur and a part of a pixel's shift leave up to about 2.5 levels.
+        EXPECT_LT(std::abs(lighter / letters), 3.0)
+            << compositor::layout::display_name(e.overlay_type) << "'s texts are drawn " << lighter / letters
+            << " grey levels lighter than the file's averaged down, per pixel of them (" << w << "x" << h << " at " << kScale
+            << "x of " << file_w << "x" << file_h << ")";
+    }
+    EXPECT_GE(readouts, 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(FullHdWindow, SmallPreviewOnHiDpi,
+                         ::testing::Values(ScreenCase{"portrait", "9:16 Portrait", {1080, 1920}},
+                                           ScreenCase{"portrait_metric", "9:16 Portrait", {1080, 1920}, true},
+                                           ScreenCase{"square_metric", "1:1 Square", {1080, 1080}, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace corvanta::app

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "compositor/drawing/cairo_frame.h"
 #include "compositor/drawing/shapes.h"
 #include "compositor/drawing/text/text_layout.h"
 
@@ -254,12 +255,14 @@ namespace {
 constexpr float kLeastShownStem = 1.0f;  // px
 constexpr float kLeastWidening = 0.01f;  // px
 
-float widening(const TextRun& run, float file_scale) {
-    if (!(file_scale < 1.0f) || !(file_scale > 0.0f) || !(run.size > 0.0f)) return 0.0f;
-    const float stem = text::stem_em(run.font) * run.size;
-    const float wanted = std::fmin(kLeastShownStem, stem / file_scale);
+float widening(const TextRun& run, float file_scale, float pixel_scale) {
+    // In the target's pixels: a HiDPI screen shows the file at twice the scale its units do.
+    const float k = pixel_scale > 0.0f && std::isfinite(pixel_scale) ? pixel_scale : 1.0f;
+    if (!(file_scale * k < 1.0f) || !(file_scale > 0.0f) || !(run.size > 0.0f)) return 0.0f;
+    const float stem = text::stem_em(run.font) * run.size * k;
+    const float wanted = std::fmin(kLeastShownStem, stem / (file_scale * k));
     // A picture a few millionths short of the file's size draws what the file holds.
-    return wanted > stem + kLeastWidening ? wanted - stem : 0.0f;
+    return wanted > stem + kLeastWidening ? (wanted - stem) / k : 0.0f;
 }
 
 }  // namespace
@@ -267,7 +270,7 @@ float widening(const TextRun& run, float file_scale) {
 TextRun LegibleFrame::readable(const TextRun& run) const {
     TextRun out = resized(run, at_least(run.size, run.font, legibility_.least_cap_height));
     if (run.size > 0.0f) note_raise(out.size / run.size);
-    out.embolden = std::fmax(out.embolden, widening(out, legibility_.file_scale));
+    out.embolden = std::fmax(out.embolden, widening(out, legibility_.file_scale, legibility_.pixel_scale));
     return out;
 }
 
@@ -349,9 +352,12 @@ Legibility proportioned(const Legibility& l, const DrawTarget& frame) {
 
 }  // namespace
 
-void draw_legibly(DrawTarget& frame, const Legibility& legibility, const std::function<void(DrawTarget&)>& draw) {
-    const bool casing = legibility.casing && frame.shows_pixels();
-    if (!casing && !(legibility.least_cap_height > 0.0f)) return draw(frame);
+void draw_legibly(DrawTarget& frame, const Legibility& given, const std::function<void(DrawTarget&)>& draw) {
+    const bool casing = given.casing && frame.shows_pixels();
+    if (!casing && !(given.least_cap_height > 0.0f)) return draw(frame);
+    Legibility legibility = given;
+    if (const auto* cairo = dynamic_cast<const CairoFrame*>(&frame); cairo && cairo->device_scale() > 0.0f)
+        legibility.pixel_scale = cairo->device_scale();
     const InEffect in_effect(legibility);
     if (casing) {
         frame.underlay(true);

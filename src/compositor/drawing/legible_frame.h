@@ -28,6 +28,9 @@ struct Legibility {
     // preview shows), and the picture's pixels per pixel of that file; none when no file is known.
     std::optional<float> file_lines;
     float file_scale = 1.0f;
+    // The target's pixels per drawn unit (2 on a HiDPI screen): a least stroke is a pixel of the
+    // screen, not of the drawing's units.
+    float pixel_scale = 1.0f;
     // Raised on an upright file narrower than 720 px, whose width holds no wider widgets.
     bool narrow_file = false;
     // The file's frame is taller than wide.

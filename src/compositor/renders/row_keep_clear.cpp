@@ -289,11 +289,11 @@ bool steps_in_column(const layout::OverlayElement& e) {
 
 namespace {
 
-// The readouts a preset stacks one above another in a corner.
+// The readouts a preset stacks one above another in a corner, the training cards among them.
 bool stacks(layout::OverlayType t) {
     using enum layout::OverlayType;
     return t == HeartRate || t == Power || t == Cadence || t == Elevation || t == Gradient || t == FlightAltitude ||
-           t == VerticalSpeed;
+           t == VerticalSpeed || t == NormalizedPower || t == TrainingStress;
 }
 
 // As far apart as the cards stand from their neighbours.

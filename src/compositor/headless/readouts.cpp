@@ -480,6 +480,35 @@ std::optional<std::vector<drawing::RectF>> drawn_column_stack(const ElementConte
     });
 }
 
+// Where the file has a training card in the middle of a side rise clear of a tall readout on the
+// bottom edge under it, as the preview has it: `rect` moved there, or as it is.
+drawing::RectF drawn_lifted(const ElementContext& c, const drawing::DrawTarget& target, const drawing::RectF& rect,
+                            const std::function<void(drawing::DrawTarget&, const drawing::RectF&)>& draw) {
+    if (!renders::lifts_in_middle(c.element)) return rect;
+    // What the neighbours and the probes draw here says nothing of how legible the card is laid out.
+    const drawing::LegibilityProbe unseen;
+    thread_local std::vector<KeptInk> kept;
+    const auto size = target.size();
+    const auto laid = [&](const layout::OverlayElement& x) { return export_element_rect(c.inputs, c.frame, x, size.w, size.h); };
+    const auto own = laid(c.element);
+    const auto ink = kept_ink(kept, c, c.element, own, size);
+    if (!ink) return rect;
+    std::vector<renders::ColumnPlaced> others;
+    for (const auto& other : c.frame.elements) {
+        if (other.id == c.element.id || !other.visible || other.visibility_mode == layout::VisibilityMode::Hidden) continue;
+        const auto r = laid(other);
+        renders::ColumnPlaced p{&other, r, {}, renders::seen_by_its_rect(gpu_layer_kind(c.inputs, other))};
+        if (p.still)
+            add_gpu_drawn(p.boxes, c, other, rect_in_room(c, other, size), size);
+        else
+            p.boxes.push_back(renders::row_neighbour_box(target, r, kept_ink(kept, c, other, r, size)));
+        others.push_back(std::move(p));
+    }
+    const auto seen = renders::row_neighbour_box(target, own, ink);
+    const auto at = renders::lifted_clear(target, c.element, seen, others);
+    return at ? renders::column_place(target, c.element, rect, seen, *at, draw) : rect;
+}
+
 // Where the readouts standing farther from the element's edge along its column draw on this frame.
 std::vector<drawing::RectF> drawn_farther_from_edge(const ElementContext& c, const drawing::DrawTarget& target) {
     thread_local std::vector<KeptInk> kept;
@@ -807,6 +836,7 @@ void draw_element(drawing::DrawTarget& target, const ElementContext& c) {
         const renders::ColumnStepping scope;
         const auto draw = [&](drawing::DrawTarget& probe, const drawing::RectF& at) { draw_readout(probe, at, 1.0f); };
         if (const auto stack = drawn_column_stack(c, target)) rect = renders::column_step(target, e, rect, *stack, draw);
+        rect = drawn_lifted(c, target, rect, draw);
     }
     if (renders::steps_in_column(e) && renders::rows_keep_apart() && !renders::column_stepping_now()) {
         const renders::ColumnStepping scope;

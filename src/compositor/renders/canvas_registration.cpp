@@ -157,6 +157,33 @@ std::optional<std::vector<drawing::RectF>> canvas_column_stack(const overlay::El
     });
 }
 
+// Where the canvas has a training card in the middle of a side rise clear of a tall readout on
+// the bottom edge under it: `rect` moved there, or as it is.
+drawing::RectF canvas_lifted(const overlay::ElementRenderArgs& a, const drawing::RectF& rect,
+                             const std::function<void(drawing::DrawTarget&, const drawing::RectF&)>& draw) {
+    if (!lifts_in_middle(a.element)) return rect;
+    // What the neighbours and the probes draw here says nothing of how legible the card is laid out.
+    const drawing::LegibilityProbe unseen;
+    const auto& c = a.canvas;
+    const auto size = a.frame.size();
+    const auto ink = c.drawn_ink(a.element, size.w, size.h);
+    if (!ink) return rect;
+    const auto laid = [&](const layout::OverlayElement& x) {
+        return c.element_rect(x, size.w, size.h, c.video_aspect_or_default());
+    };
+    const auto theme = c.segment_state ? c.segment_state->theme.theme_type : segment_overlay::ThemeType{};
+    std::vector<ColumnPlaced> others;
+    for (const auto& other : c.layout.elements) {
+        if (other.id == a.element.id || !other.visible || other.visibility_mode == layout::VisibilityMode::Hidden) continue;
+        ColumnPlaced p{&other, laid(other), {}, seen_by_its_rect(overlay::render_plan::element_gpu_kind(c, other, theme))};
+        add_canvas_neighbour(p.boxes, c, other, a.frame);
+        others.push_back(std::move(p));
+    }
+    const auto own = row_neighbour_box(a.frame, laid(a.element), ink);
+    const auto at = lifted_clear(a.frame, a.element, own, others);
+    return at ? column_place(a.frame, a.element, rect, own, *at, draw) : rect;
+}
+
 // Where the canvas sees the readouts standing farther from the element's edge along its column.
 std::vector<drawing::RectF> canvas_column_farther(const overlay::ElementRenderArgs& a) {
     return canvas_seen_neighbours(a, column_keeps_clear_above);
@@ -274,6 +301,7 @@ void render(const overlay::ElementRenderArgs& a) {
             render_readout(in, ReadoutTarget{probe, at, 1.0f, a.element, kind_context, style});
         };
         if (const auto stack = canvas_column_stack(a)) rect = column_step(a.frame, a.element, rect, *stack, draw);
+        rect = canvas_lifted(a, rect, draw);
     }
     if (steps_in_column(a.element) && rows_keep_apart() && !column_stepping_now()) {
         const ColumnStepping scope;

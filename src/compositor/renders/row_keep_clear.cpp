@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "compositor/canvas/render_plan.h"
@@ -521,6 +522,113 @@ drawing::RectF column_step(const drawing::DrawTarget& frame, const layout::Overl
     }
     kept.keep(id, rect, drawn, size, around, step);
     return {rect.x, rect.y + step, rect.w, rect.h};
+}
+
+namespace {
+
+bool apart_by(const drawing::RectF& b, const drawing::RectF& o, float gap) {
+    return !(b.x < o.x + o.w + gap && o.x < b.x + b.w + gap && b.y < o.y + o.h + gap && o.y < b.y + b.h + gap);
+}
+
+bool middle_card(const layout::OverlayElement& e) {
+    using enum layout::OverlayType;
+    return (e.overlay_type == TimeInZones || e.overlay_type == PowerZones) &&
+           (e.anchor == Anchor::CenterLeft || e.anchor == Anchor::CenterRight);
+}
+
+float bottom_of(const std::vector<drawing::RectF>& boxes) {
+    float y = boxes.empty() ? 0.0f : boxes.front().y + boxes.front().h;
+    for (const auto& b : boxes) y = std::fmax(y, b.y + b.h);
+    return y;
+}
+
+}  // namespace
+
+bool lifts_in_middle(const layout::OverlayElement& e) { return shown(e) && middle_card(e); }
+
+std::optional<drawing::RectF> lifted_clear(const drawing::DrawTarget& frame, const layout::OverlayElement& e,
+                                           const drawing::RectF& own, std::span<const ColumnPlaced> others) {
+    if (!lifts_in_middle(e)) return std::nullopt;
+    const float gap = column_gap();
+    std::vector<Member> column{{&e, {own}}};
+    std::vector<drawing::RectF> below, rest;
+    for (const auto& o : others) {
+        if (o.element->id == e.id) continue;
+        if (!o.still && middle_card(*o.element) && o.element->anchor == e.anchor && o.element->position.x == e.position.x)
+            column.push_back({o.element, o.boxes});
+        else if (edge_of(o.element->anchor) > 0)
+            below.insert(below.end(), o.boxes.begin(), o.boxes.end());
+        else {
+            // Where it is laid out too: a segment card draws only while its segment plays, and the
+            // card must not rise at one instant and stand back on what lies under it at the next.
+            rest.insert(rest.end(), o.boxes.begin(), o.boxes.end());
+            rest.push_back(o.rect);
+        }
+    }
+    // The lowest first; ties broken alike whichever card is drawing.
+    std::sort(column.begin(), column.end(), [](const Member& l, const Member& r) {
+        const float lb = bottom_of(l.boxes), rb = bottom_of(r.boxes);
+        if (lb != rb) return lb > rb;
+        return l.element->id.to_string() < r.element->id.to_string();
+    });
+    const bool meets = std::any_of(column.front().boxes.begin(), column.front().boxes.end(), [&](const drawing::RectF& b) {
+        return std::any_of(below.begin(), below.end(), [&](const drawing::RectF& o) { return !apart_by(b, o, 0.0f); });
+    });
+    if (!meets) return std::nullopt;
+    const drawing::RectF room = drawing::layout_room(frame);
+    std::vector<drawing::RectF> under = below;
+    for (auto& m : column) {
+        float rise = 0.0f;
+        for (const auto& b : m.boxes)
+            for (const auto& o : under)
+                if (!apart_by(b, o, gap)) rise = std::fmax(rise, b.y + b.h + gap - o.y);
+        rise = std::ceil(rise);
+        for (auto& b : m.boxes) {
+            b.y -= rise;
+            if (b.y < room.y) return std::nullopt;
+            if (std::any_of(rest.begin(), rest.end(), [&](const drawing::RectF& o) { return !apart_by(b, o, gap); }))
+                return std::nullopt;
+        }
+        m.moved = rise > 0.0f;
+        under.insert(under.end(), m.boxes.begin(), m.boxes.end());
+    }
+    const auto mine = std::find_if(column.begin(), column.end(), [&](const Member& m) { return m.element == &e; });
+    if (!mine->moved) return std::nullopt;
+    return mine->boxes.front();
+}
+
+drawing::RectF column_place(const drawing::DrawTarget& frame, const layout::OverlayElement& e, const drawing::RectF& rect,
+                            const drawing::RectF& own, const drawing::RectF& at,
+                            const std::function<void(drawing::DrawTarget&, const drawing::RectF&)>& draw) {
+    thread_local KeptSteps<std::pair<float, float>> kept(8);
+    const auto size = frame.size();
+    const std::string id = e.id.to_string();
+    const auto ink_at = [&](const drawing::RectF& to) {
+        drawing::InkExtent ink(size);
+        drawing::draw_ink_as_legible(ink, [&](drawing::DrawTarget& probe) { draw(probe, to); });
+        return ink.box();
+    };
+    const auto box = ink_at(rect);
+    const drawing::RectF drawn = box.value_or(drawing::RectF{});
+    const drawing::RectF around[] = {own, at};
+    if (const auto* k = kept.find(id, rect, drawn, size, around)) return {rect.x + k->first, rect.y + k->second, rect.w, rect.h};
+    float dx = at.x - own.x, dy = at.y - own.y;
+    if (box) {
+        // Grown within the frame, it keeps its share of the room, so moving its rect moves what it
+        // draws by less: the rect moves on until the ink stands where `own` was to go.
+        const float gx = box->x + dx, gy = box->y + dy;
+        for (int pass = 0; pass < 4; ++pass) {
+            const auto moved = ink_at({rect.x + dx, rect.y + dy, rect.w, rect.h});
+            if (!moved) break;
+            const float ox = gx - moved->x, oy = gy - moved->y;
+            if (std::fabs(ox) < 0.25f && std::fabs(oy) < 0.25f) break;
+            dx += ox, dy += oy;
+        }
+        // Whole pixels: its texts stay as crisp as where it was laid out.
+        dx = std::round(dx), dy = std::round(dy);
+    }
+    kept.keep(id, rect, drawn, size, around, {dx, dy});
+    return {rect.x + dx, rect.y + dy, rect.w, rect.h};
 }
 
 void animation_box(drawing::DrawTarget& probe, const drawing::RectF& at) {

@@ -181,6 +181,25 @@ struct ColumnPlaced {
     const drawing::DrawTarget& frame, const layout::OverlayElement& e, const drawing::RectF& own,
     std::span<const ColumnPlaced> column, const std::function<std::vector<ColumnPlaced>()>& rest);
 
+// Whether `e` is a training card in the middle of a side (Time in Zones, the power zone card),
+// which a tall readout on the bottom edge under it may reach into.
+[[nodiscard]] bool lifts_in_middle(const layout::OverlayElement& e);
+
+// Where `e`'s box goes, `e` laid out at `own` (as its neighbours see it) among `others` (every
+// other element shown): where it meets what stands on the bottom edge, it and the cards of its
+// side's middle column above it rise as one, each by the least whole-pixel step that clears what
+// stands under it by the column's gap; none where that would leave the room or meet anything
+// else, or where it meets nothing there.
+[[nodiscard]] std::optional<drawing::RectF> lifted_clear(const drawing::DrawTarget& frame, const layout::OverlayElement& e,
+                                                         const drawing::RectF& own, std::span<const ColumnPlaced> others);
+
+// `rect` moved so that what `draw` draws there, whose box laid out at `rect` is `own`, takes the
+// box `at` (a whole-pixel move of `own`), found on a probe. Each drawing thread keeps its last
+// answers.
+[[nodiscard]] drawing::RectF column_place(const drawing::DrawTarget& frame, const layout::OverlayElement& e,
+                                          const drawing::RectF& rect, const drawing::RectF& own, const drawing::RectF& at,
+                                          const std::function<void(drawing::DrawTarget&, const drawing::RectF&)>& draw);
+
 // What an animation is seen as where it stands, by the preview and the file alike: its whole box,
 // whatever its players draw inside it.
 void animation_box(drawing::DrawTarget& probe, const drawing::RectF& at);

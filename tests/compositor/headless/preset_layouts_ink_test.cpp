@@ -41,8 +41,7 @@ constexpr const char* kFrameNames[] = {"landscape", "portrait", "square", "small
 // Readouts still on each other in a look a user switches to, by preset and look, at one shape or
 // more: a readout column steps apart only where it has the room, and these stand as laid out. The
 // Full Dashboard's elevation would step down onto the clock under it; on a frame of race broadcast
-// cards both its columns together stand taller than the frame; Time in Zones stands in no column of
-// plain readouts.
+// cards both its columns together stand taller than the frame.
 struct OpenLook {
     const char* preset;
     const char* look;
@@ -57,7 +56,7 @@ const OpenLook kOpenLooks[] = {
     {"Full Dashboard", "race_broadcast", {{"Cadence", "Heart Rate"}, {"Cadence", "Power"}, {"Clock", "Elevation"},
                                           {"Clock", "Grade"}, {"Elevation", "Grade"}, {"Heart Rate", "Power"}}},
     {"Power Training", "race_broadcast", {{"Cadence", "Heart Rate"}, {"Cadence", "Normalized Power"},
-                                          {"Heart Rate", "Normalized Power"}, {"Power", "Time in Zones"}}},
+                                          {"Heart Rate", "Normalized Power"}}},
     {"Speed & Elevation", "race_broadcast", {{"Elevation", "Grade"}, {"Heart Rate", "Power"}}},
 };
 // clang-format on

@@ -778,9 +778,21 @@ void draw_element(drawing::DrawTarget& target, const ElementContext& c) {
         case AverageSpeed:
             if (routines->draw_average_metric) routines->draw_average_metric(target, c.rect, average_speed_readout(c));
             return;
-        case Clock:
-            if (routines->draw_clock) routines->draw_clock(target, c.rect, clock_readout(c));
+        case Clock: {
+            if (!routines->draw_clock) return;
+            const auto draw = [&](drawing::DrawTarget& to, const drawing::RectF& at) {
+                routines->draw_clock(to, at, clock_readout(c));
+            };
+            drawing::RectF rect = c.rect;
+            if (!renders::column_stepping_now()) {
+                const renders::ColumnStepping scope;
+                // What the neighbours and the probes draw here says nothing of how legible the clock is laid out.
+                const drawing::LegibilityProbe unseen;
+                if (const auto stack = drawn_column_stack(c, target)) rect = renders::column_step(target, e, rect, *stack, draw);
+            }
+            draw(target, rect);
             return;
+        }
         case GForce:
             // The preview's meter, from the frame's sample, so both targets draw it alike.
             drawing::draw_g_force(target, c.rect, renders::g_force_reading(c.frame.sample ? &*c.frame.sample : nullptr),
@@ -834,6 +846,7 @@ void draw_element(drawing::DrawTarget& target, const ElementContext& c) {
                                   });
     if (!renders::column_stepping_now()) {
         const renders::ColumnStepping scope;
+        const drawing::LegibilityProbe unseen;
         const auto draw = [&](drawing::DrawTarget& probe, const drawing::RectF& at) { draw_readout(probe, at, 1.0f); };
         if (const auto stack = drawn_column_stack(c, target)) rect = renders::column_step(target, e, rect, *stack, draw);
         rect = drawn_lifted(c, target, rect, draw);

@@ -297,6 +297,8 @@ void render(const overlay::ElementRenderArgs& a) {
                          });
     if (!column_stepping_now()) {
         const ColumnStepping scope;
+        // What the neighbours and the probes draw here says nothing of how legible the element is laid out.
+        const drawing::LegibilityProbe unseen;
         const auto draw = [&](drawing::DrawTarget& probe, const drawing::RectF& at) {
             render_readout(in, ReadoutTarget{probe, at, 1.0f, a.element, kind_context, style});
         };

@@ -290,11 +290,12 @@ bool steps_in_column(const layout::OverlayElement& e) {
 
 namespace {
 
-// The readouts a preset stacks one above another in a corner, the training cards among them.
+// The readouts a preset stacks one above another in a corner, the training cards and the clock
+// among them.
 bool stacks(layout::OverlayType t) {
     using enum layout::OverlayType;
     return t == HeartRate || t == Power || t == Cadence || t == Elevation || t == Gradient || t == FlightAltitude ||
-           t == VerticalSpeed || t == NormalizedPower || t == TrainingStress;
+           t == VerticalSpeed || t == NormalizedPower || t == TrainingStress || t == Clock;
 }
 
 // As far apart as the cards stand from their neighbours.

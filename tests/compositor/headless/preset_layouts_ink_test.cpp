@@ -39,9 +39,8 @@ constexpr ls::Shape kFrames[] = {ls::kLandscape, ls::kPortrait, ls::kSquare, {96
 constexpr const char* kFrameNames[] = {"landscape", "portrait", "square", "small", "portrait_720p", "square_720p"};
 
 // Readouts still on each other in a look a user switches to, by preset and look, at one shape or
-// more: a readout column steps apart only where it has the room, and these stand as laid out. The
-// Full Dashboard's elevation would step down onto the clock under it; on a frame of race broadcast
-// cards both its columns together stand taller than the frame.
+// more: a readout column steps apart only where it has the room, and these stand as laid out. On a
+// frame of race broadcast cards a corner's column stands taller than the frame.
 struct OpenLook {
     const char* preset;
     const char* look;
@@ -49,10 +48,6 @@ struct OpenLook {
 };
 // clang-format off
 const OpenLook kOpenLooks[] = {
-    {"Full Dashboard", "gradient_ring", {{"Elevation", "Grade"}}},
-    {"Full Dashboard", "segmented_led", {{"Elevation", "Grade"}}},
-    {"Full Dashboard", "cyberpunk", {{"Elevation", "Grade"}}},
-    {"Full Dashboard", "editorial", {{"Elevation", "Grade"}}},
     {"Full Dashboard", "race_broadcast", {{"Cadence", "Heart Rate"}, {"Cadence", "Power"}, {"Clock", "Elevation"},
                                           {"Clock", "Grade"}, {"Elevation", "Grade"}, {"Heart Rate", "Power"}}},
     {"Power Training", "race_broadcast", {{"Cadence", "Heart Rate"}, {"Cadence", "Normalized Power"},

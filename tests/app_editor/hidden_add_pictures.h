@@ -120,14 +120,7 @@ inline void apply_and_switch_on(Driver& d, const std::string& preset_id, composi
         ASSERT_TRUE(d.click("Add Overlay"));
         d.advance(std::chrono::milliseconds(500), std::chrono::milliseconds(20));
     }
-    if (!d.find("preset_panel")) {
-        // The inspector shows the element last added: its list of all overlays first.
-        if (!d.find("Layout Presets")) {
-            ASSERT_TRUE(d.click("All Overlays"));
-        }
-        // A look low in the THEME list leaves the panel scrolled past its top.
-        ASSERT_TRUE(scroll_into_view(d, "Layout Presets") && d.click("Layout Presets"));
-    }
+    ASSERT_TRUE(open_preset_panel(d));
     ASSERT_TRUE(apply_preset(d, preset_id));
     if (then) {
         ASSERT_NO_FATAL_FAILURE(then(d));

@@ -123,6 +123,21 @@ inline bool apply_preset(Driver& d, const std::string& id) {
     return true;
 }
 
+// The preset panel, reached from the overlays' inspector whether it shows the element last added
+// or the list of all overlays; false when it does not open.
+inline bool open_preset_panel(Driver& d) {
+    if (d.find("preset_panel")) return true;
+    if (!d.find("Layout Presets") && !d.click("All Overlays")) return false;
+    // A look low in the THEME list leaves the panel scrolled past its top.
+    return scroll_into_view(d, "Layout Presets") && d.click("Layout Presets");
+}
+
+// View > Toggle Units from the imperial the editor starts in.
+inline void switch_to_metric(Driver& d) {
+    ASSERT_TRUE(click_menu(d, "View", "Toggle Units (Metric/Imperial)"));
+    ASSERT_EQ(d.state().document.overlay.unit_system, 0) << "not metric";
+}
+
 // Open Video and File > Import Telemetry..., each answered by the stand-in zenity.
 inline void open_clip_and_ride(Driver& d, FakeZenity& zenity, const fs::path& clip, const fs::path& ride) {
     zenity.answer_video(clip);

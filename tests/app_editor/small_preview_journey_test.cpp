@@ -49,20 +49,24 @@ double file_grey(const Picture& preview, const Picture& file) {
     return levels[levels.size() / 2] / 3.0;
 }
 
+// The grey clip and a moving ride named after the case opened, and the project's shape picked in
+// the header.
+void open_grey_project(JourneyDriver& d, FakeZenity& zenity, const std::string& name, const char* aspect) {
+    const fs::path clip = grey_clip("small_preview_640x360_30.mp4", kSeconds);
+    ASSERT_FALSE(clip.empty());
+    ASSERT_NO_FATAL_FAILURE(open_clip_and_ride(d, zenity, clip, moving_ride(name + ".gpx", telemetry::SportType::Cycling)));
+    ASSERT_TRUE(choose(d, "header.aspect", aspect));
+}
+
 class SmallPreview : public ExportJourney<Case> {};
 
 TEST_P(SmallPreview, ItsOutlinedTextsAreNoDarkerThanTheFilesScaledDown) {
     const Case& c = GetParam();
-    const fs::path clip = grey_clip("small_preview_640x360_30.mp4", kSeconds);
-    ASSERT_FALSE(clip.empty());
     JourneyDriver d(journey_editor(opener, export_start(kSeconds, test_home() / fmt::format("small_preview_{}", c.name), {}, c.resolution)),
                     ui::Size{1920, 1080});
-    ASSERT_NO_FATAL_FAILURE(open_clip_and_ride(
-        d, zenity, clip, moving_ride(fmt::format("small_preview_{}.gpx", c.name), telemetry::SportType::Cycling)));
-    ASSERT_TRUE(choose(d, "header.aspect", c.aspect));
+    ASSERT_NO_FATAL_FAILURE(open_grey_project(d, zenity, fmt::format("small_preview_{}", c.name), c.aspect));
     if (c.metric) {
-        ASSERT_TRUE(click_menu(d, "View", "Toggle Units (Metric/Imperial)"));
-        ASSERT_EQ(d.state().document.overlay.unit_system, 0) << "not metric";
+        ASSERT_NO_FATAL_FAILURE(switch_to_metric(d));
     }
     constexpr int kFrame = 45;  // 1.5 s
     set_playhead(d, double(kFrame) / kFps);
@@ -202,17 +206,12 @@ class SmallPreviewLetters : public ExportJourney<WindowCase> {};
 // their light and their rim's come within 1.2-1.8:1.
 TEST_P(SmallPreviewLetters, StandApartFromTheirRimsAsTheFilesDo) {
     const WindowCase& c = GetParam();
-    const fs::path clip = grey_clip("small_preview_640x360_30.mp4", kSeconds);
-    ASSERT_FALSE(clip.empty());
     JourneyDriver d(
         journey_editor(opener, export_start(kSeconds, test_home() / fmt::format("small_letters_{}", c.name), {}, c.resolution)),
         c.window);
-    ASSERT_NO_FATAL_FAILURE(open_clip_and_ride(
-        d, zenity, clip, moving_ride(fmt::format("small_letters_{}.gpx", c.name), telemetry::SportType::Cycling)));
-    ASSERT_TRUE(choose(d, "header.aspect", c.aspect));
+    ASSERT_NO_FATAL_FAILURE(open_grey_project(d, zenity, fmt::format("small_letters_{}", c.name), c.aspect));
     if (c.metric) {
-        ASSERT_TRUE(click_menu(d, "View", "Toggle Units (Metric/Imperial)"));
-        ASSERT_EQ(d.state().document.overlay.unit_system, 0) << "not metric";
+        ASSERT_NO_FATAL_FAILURE(switch_to_metric(d));
     }
     set_playhead(d, 1.5);
     d.pump();
@@ -312,14 +311,10 @@ protected:
 // rate's "BPM" reading "6PM" in a 16:9 project of a 4K file in a full-HD window.
 TEST_P(SmallPreviewGpuLetters, AreTheFilesAveragedDown) {
     const GpuCase& c = GetParam();
-    const fs::path clip = grey_clip("small_preview_640x360_30.mp4", kSeconds);
-    ASSERT_FALSE(clip.empty());
     JourneyDriver d(
         journey_editor(opener, export_start(kSeconds, test_home() / fmt::format("small_gpu_{}", c.name), {}, c.resolution)),
         c.window);
-    ASSERT_NO_FATAL_FAILURE(open_clip_and_ride(
-        d, zenity, clip, moving_ride(fmt::format("small_gpu_{}.gpx", c.name), telemetry::SportType::Cycling)));
-    ASSERT_TRUE(choose(d, "header.aspect", c.aspect));
+    ASSERT_NO_FATAL_FAILURE(open_grey_project(d, zenity, fmt::format("small_gpu_{}", c.name), c.aspect));
     const compositor::layout::OverlayElement* hr = nullptr;
     for (const auto& e : d.state().document.overlay.layout.elements)
         if (e.visible && e.overlay_type == compositor::layout::OverlayType::HeartRate) hr = &e;
@@ -331,8 +326,7 @@ TEST_P(SmallPreviewGpuLetters, AreTheFilesAveragedDown) {
     ASSERT_TRUE(d.click(row));
     ASSERT_TRUE(scroll_into_view(d, c.look) && d.click(c.look)) << c.look;
     if (c.metric) {
-        ASSERT_TRUE(click_menu(d, "View", "Toggle Units (Metric/Imperial)"));
-        ASSERT_EQ(d.state().document.overlay.unit_system, 0) << "not metric";
+        ASSERT_NO_FATAL_FAILURE(switch_to_metric(d));
     }
     set_playhead(d, 1.5);
     d.pump();
@@ -399,17 +393,12 @@ class SmallPreviewOnHiDpi : public ExportJourney<ScreenCase> {};
 // run together).
 TEST_P(SmallPreviewOnHiDpi, ItsLettersAreAsHeavyAsTheFilesAveragedDown) {
     const ScreenCase& c = GetParam();
-    const fs::path clip = grey_clip("small_preview_640x360_30.mp4", kSeconds);
-    ASSERT_FALSE(clip.empty());
     JourneyDriver d(
         journey_editor(opener, export_start(kSeconds, test_home() / fmt::format("small_hidpi_{}", c.name), {}, "Medium (1080p)")),
         ui::Size{1920, 1080});
-    ASSERT_NO_FATAL_FAILURE(open_clip_and_ride(
-        d, zenity, clip, moving_ride(fmt::format("small_hidpi_{}.gpx", c.name), telemetry::SportType::Cycling)));
-    ASSERT_TRUE(choose(d, "header.aspect", c.aspect));
+    ASSERT_NO_FATAL_FAILURE(open_grey_project(d, zenity, fmt::format("small_hidpi_{}", c.name), c.aspect));
     if (c.metric) {
-        ASSERT_TRUE(click_menu(d, "View", "Toggle Units (Metric/Imperial)"));
-        ASSERT_EQ(d.state().document.overlay.unit_system, 0) << "not metric";
+        ASSERT_NO_FATAL_FAILURE(switch_to_metric(d));
     }
     constexpr int kFrame = 45;  // 1.5 s
     constexpr int kScale = 2;

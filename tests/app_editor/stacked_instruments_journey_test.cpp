@@ -54,12 +54,7 @@ TEST_P(StackedInstrumentsJourney, TheCornersInstrumentsStandApartAndEachPressSel
     open_clip_and_ride(d, zenity, clip, moving_ride("stacked_instruments.gpx", telemetry::SportType::Cycling, 8.0));
     ASSERT_TRUE(choose(d, "header.aspect", c.aspect));
     ASSERT_TRUE(d.click("rail_Overlays"));
-    if (!d.find("preset_panel")) {
-        if (!d.find("Layout Presets")) {
-            ASSERT_TRUE(d.click("All Overlays"));
-        }
-        ASSERT_TRUE(d.click("Layout Presets"));
-    }
+    ASSERT_TRUE(open_preset_panel(d));
     ASSERT_TRUE(apply_preset(d, compositor::layout::preset::builtin::full_dashboard_preset().id));
     const auto shown = [&](OverlayType kind) {
         for (const auto& e : d.state().document.overlay.layout.elements)
@@ -160,12 +155,7 @@ TEST_P(ElevationUnderCardJourney, TheElevationStandsUnderTheResultCard) {
     open_clip_and_ride(d, zenity, clip, moving_ride("elevation_under_card.gpx", telemetry::SportType::Cycling, 8.0));
     ASSERT_TRUE(choose(d, "header.aspect", "16:9 Landscape"));
     ASSERT_TRUE(d.click("rail_Overlays"));
-    if (!d.find("preset_panel")) {
-        if (!d.find("Layout Presets")) {
-            ASSERT_TRUE(d.click("All Overlays"));
-        }
-        ASSERT_TRUE(d.click("Layout Presets"));
-    }
+    ASSERT_TRUE(open_preset_panel(d));
     namespace builtin = compositor::layout::preset::builtin;
     ASSERT_TRUE(apply_preset(d, c.segment_focused ? builtin::segment_focused_preset().id : builtin::full_dashboard_preset().id));
     const auto shown = [&](OverlayType kind) {

@@ -16,6 +16,7 @@
 #include "app/state/project_lifecycle_state.h"
 #include "bench/project/big_ride.h"
 #include "compositor/renders/canvas_registration.h"
+#include "drawn_window.h"
 #include "menu_driving.h"
 #include "ui/canvas.h"
 #include "ui/traverse.h"
@@ -61,30 +62,6 @@ fs::path large_project() {
     record.timeline.last_position = 5000;
     EXPECT_TRUE(record.save(file));
     return file;
-}
-
-// What the editor draws: every text of the view and every canvas's pixels (the preview's
-// overlay layers among them), keyed by where they are in the tree.
-struct Drawn {
-    std::vector<std::string> texts;
-    std::map<std::string, std::vector<std::uint8_t>> canvases;
-};
-
-Drawn drawn(Driver& d) {
-    Drawn out;
-    ui::visit(d.runtime().tree(), [&](ui::Node& n) {
-        if (!n.text.content.empty()) out.texts.push_back(n.text.content);
-        if (n.kind == ui::Kind::Canvas && n.canvas) {
-            const int w = std::max(1, static_cast<int>(n.bounds.width)), h = std::max(1, static_cast<int>(n.bounds.height));
-            std::vector<std::uint8_t> pixels(static_cast<std::size_t>(w) * h * 4, 0);
-            ui::PixelBuffer buffer{pixels.data(), w, h, w * 4, 1};
-            n.canvas->draw(n.canvas->create_state(), buffer, {n.bounds.width, n.bounds.height}, std::nullopt,
-                           d.runtime().theme());
-            out.canvases[n.path] = std::move(pixels);
-        }
-        return true;
-    });
-    return out;
 }
 
 bool profiles_pending(const AppState& s) {

@@ -16,6 +16,7 @@
 #include "app/state/derived_profiles.h"
 #include "app/state/editor_view_state.h"
 #include "app/state/project_lifecycle_state.h"
+#include "app_editor/drawn_window.h"
 #include "app_editor/editor_gestures.h"
 #include "app_editor/export_video_step.h"
 #include "app_editor/journey_steps.h"
@@ -33,29 +34,6 @@ namespace {
 using namespace editor_testing;
 using namespace std::chrono_literals;
 using compositor::layout::OverlayType;
-
-// What the window draws: its texts in order and every canvas's pixels, keyed by where they are.
-struct Drawn {
-    std::vector<std::string> texts;
-    std::map<std::string, std::vector<std::uint8_t>> canvases;
-};
-
-Drawn drawn(Driver& d) {
-    Drawn out;
-    ui::visit(d.runtime().tree(), [&](ui::Node& n) {
-        if (!n.text.content.empty()) out.texts.push_back(n.text.content);
-        if (n.kind == ui::Kind::Canvas && n.canvas) {
-            const int w = std::max(1, static_cast<int>(n.bounds.width)), h = std::max(1, static_cast<int>(n.bounds.height));
-            std::vector<std::uint8_t> pixels(static_cast<std::size_t>(w) * h * 4, 0);
-            ui::PixelBuffer buffer{pixels.data(), w, h, w * 4, 1};
-            n.canvas->draw(n.canvas->create_state(), buffer, {n.bounds.width, n.bounds.height}, std::nullopt,
-                           d.runtime().theme());
-            out.canvases[n.path] = std::move(pixels);
-        }
-        return true;
-    });
-    return out;
-}
 
 // The texts one side draws and the other does not, for the failure message.
 std::string text_difference(const std::vector<std::string>& before, const std::vector<std::string>& after) {
@@ -325,12 +303,7 @@ const std::vector<Edit>& edits() {
         {"Preset", std::nullopt,
          [](JourneyDriver& d, FakeZenity&) {
              ASSERT_TRUE(d.click("rail_Overlays"));
-             if (!d.find("preset_panel")) {
-                 if (!d.find("Layout Presets")) {
-                     ASSERT_TRUE(d.click("All Overlays"));
-                 }
-                 ASSERT_TRUE(d.click("Layout Presets"));
-             }
+             ASSERT_TRUE(open_preset_panel(d));
              ASSERT_TRUE(apply_preset(d, compositor::layout::preset::builtin::full_dashboard_preset().id));
          }},
         {"AddedOverlay", OverlayType::SpeedTrail,

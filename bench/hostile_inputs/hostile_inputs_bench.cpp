@@ -302,14 +302,6 @@ std::string ten_streams(std::size_t n, const std::string& last_position, std::si
     return body + "}";
 }
 
-// A segment's distance stream alone, of `n` samples of 0: two bytes a sample.
-std::string distance_samples(std::size_t n) {
-    std::string body = R"({"distance": {"data": [0)";
-    body.reserve(2 * n + 32);
-    for (std::size_t i = 1; i < n; ++i) body += ",0";
-    return body + "]}}";
-}
-
 // `n` samples in each of a segment's three streams.
 std::string segment_streams_answer(std::size_t n) {
     std::string body;

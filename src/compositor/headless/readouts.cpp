@@ -399,6 +399,27 @@ void add_gpu_drawn(std::vector<drawing::RectF>& out, const ElementContext& c, co
                                       effective_speedometer_style(c.inputs, e, instance_style(e)), size.w, size.h);
 }
 
+// What a neighbour laid out at `rect` leaves for a stepping element to keep clear of on this frame:
+// a GPU-drawn one (whose place waits on nothing) its instrument's boxes where it draws, grown in a
+// small upright file's bottom row; any other its ink as row_neighbour_box has it (raised texts and all).
+void add_neighbour_boxes(std::vector<drawing::RectF>& out, std::vector<KeptInk>& kept, const ElementContext& c,
+                         const drawing::DrawTarget& target, const layout::OverlayElement& other, const drawing::RectF& rect,
+                         bool still) {
+    const auto size = target.size();
+    if (still)
+        add_gpu_drawn(out, c, other, rect_in_room(c, other, size), size);
+    else
+        out.push_back(renders::row_neighbour_box(target, rect, kept_ink(kept, c, other, rect, size)));
+}
+
+// A neighbour as a column step weighs it.
+renders::ColumnPlaced column_placed(std::vector<KeptInk>& kept, const ElementContext& c, const drawing::DrawTarget& target,
+                                    const layout::OverlayElement& other, const drawing::RectF& rect) {
+    renders::ColumnPlaced p{&other, rect, {}, renders::seen_by_its_rect(gpu_layer_kind(c.inputs, other))};
+    add_neighbour_boxes(p.boxes, kept, c, target, other, rect, p.still);
+    return p;
+}
+
 // Where what the element steps clear of along its column draws on this frame, each seen as in
 // drawn_in_row, a GPU-drawn one (whose place waits on nothing) by its rect (as add_gpu_drawn has it).
 std::vector<drawing::RectF> drawn_nearer_edge(const ElementContext& c, const drawing::DrawTarget& target) {
@@ -408,13 +429,8 @@ std::vector<drawing::RectF> drawn_nearer_edge(const ElementContext& c, const dra
     for (const auto& other : c.frame.elements) {
         const auto rect = export_element_rect(c.inputs, c.frame, other, size.w, size.h);
         const bool still = renders::seen_by_its_rect(gpu_layer_kind(c.inputs, other));
-        if (!renders::column_keeps_clear_of(other, rect, c.element, c.rect, still)) continue;
-        if (still) {
-            // Where it draws: a GPU instrument of a small upright file's bottom row grown in it.
-            add_gpu_drawn(out, c, other, rect_in_room(c, other, size), size);
-            continue;
-        }
-        out.push_back(renders::row_neighbour_box(target, rect, kept_ink(kept, c, other, rect, size)));
+        if (renders::column_keeps_clear_of(other, rect, c.element, c.rect, still))
+            add_neighbour_boxes(out, kept, c, target, other, rect, still);
     }
     return out;
 }
@@ -430,12 +446,8 @@ std::vector<drawing::RectF> drawn_where(std::vector<KeptInk>& kept, KeepsClear k
     std::vector<drawing::RectF> out;
     for (const auto& other : c.frame.elements) {
         const auto rect = export_element_rect(c.inputs, c.frame, other, size.w, size.h);
-        if (!keeps(other, rect, c.element, c.rect)) continue;
-        if (renders::seen_by_its_rect(gpu_layer_kind(c.inputs, other))) {
-            add_gpu_drawn(out, c, other, rect_in_room(c, other, size), size);
-            continue;
-        }
-        out.push_back(renders::row_neighbour_box(target, rect, kept_ink(kept, c, other, rect, size)));
+        if (keeps(other, rect, c.element, c.rect))
+            add_neighbour_boxes(out, kept, c, target, other, rect, renders::seen_by_its_rect(gpu_layer_kind(c.inputs, other)));
     }
     return out;
 }
@@ -456,15 +468,7 @@ std::optional<std::vector<drawing::RectF>> drawn_column_stack(const ElementConte
     const auto own = laid(c.element);
     const auto ink = kept_ink(kept, c, c.element, own, size);
     if (!ink) return std::nullopt;
-    const auto placed = [&](const layout::OverlayElement& other) {
-        const auto rect = laid(other);
-        renders::ColumnPlaced p{&other, rect, {}, renders::seen_by_its_rect(gpu_layer_kind(c.inputs, other))};
-        if (p.still)
-            add_gpu_drawn(p.boxes, c, other, rect_in_room(c, other, size), size);
-        else
-            p.boxes.push_back(renders::row_neighbour_box(target, rect, kept_ink(kept, c, other, rect, size)));
-        return p;
-    };
+    const auto placed = [&](const layout::OverlayElement& other) { return column_placed(kept, c, target, other, laid(other)); };
     const auto shown = [&](const layout::OverlayElement& x) {
         return x.id != c.element.id && x.visible && x.visibility_mode != layout::VisibilityMode::Hidden;
     };
@@ -496,13 +500,7 @@ drawing::RectF drawn_lifted(const ElementContext& c, const drawing::DrawTarget& 
     std::vector<renders::ColumnPlaced> others;
     for (const auto& other : c.frame.elements) {
         if (other.id == c.element.id || !other.visible || other.visibility_mode == layout::VisibilityMode::Hidden) continue;
-        const auto r = laid(other);
-        renders::ColumnPlaced p{&other, r, {}, renders::seen_by_its_rect(gpu_layer_kind(c.inputs, other))};
-        if (p.still)
-            add_gpu_drawn(p.boxes, c, other, rect_in_room(c, other, size), size);
-        else
-            p.boxes.push_back(renders::row_neighbour_box(target, r, kept_ink(kept, c, other, r, size)));
-        others.push_back(std::move(p));
+        others.push_back(column_placed(kept, c, target, other, laid(other)));
     }
     const auto seen = renders::row_neighbour_box(target, own, ink);
     const auto at = renders::lifted_clear(target, c.element, seen, others);

@@ -225,9 +225,9 @@ TEST_P(PresetGpuLookTest, TheClickBoxHoldsWhatTheFileDraws) {
         const auto click = whole.drawn_rect(card, W, H);
         for (const auto& b : boxes)
             EXPECT_FALSE(meet(b.click, click))
-                << preset.name << ": the " << b.name << "'s click box [" << b.click.x << "," << b.click.y << " " << b.click.w
-                << "x" << b.click.h << "] meets the " << layout::display_name(t) << "'s [" << click.x << "," << click.y << " "
-                << click.w << "x" << click.h << "]";
+                << preset.name << ": the " << b.name << "'s click box [" << b.click.x << "," << b.click.y << " " << b.click.w << "x"
+                << b.click.h << "] meets the " << layout::display_name(t) << "'s [" << click.x << "," << click.y << " " << click.w
+                << "x" << click.h << "]";
     }
 }
 

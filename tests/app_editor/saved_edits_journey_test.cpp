@@ -139,7 +139,7 @@ bool inspect(Driver& d, OverlayType kind) {
     return true;
 }
 
-// The timeline's zoom is the view's, not the project's: both sides draw it at one zoom.
+// The timeline's zoom is the view's, not the project's: both sides draw it fitted to the project.
 // Without an overlay to show, both sides show the Files tab and nothing selected.
 void settle(Driver& d, std::optional<OverlayType> shown) {
     if (shown) {
@@ -151,7 +151,7 @@ void settle(Driver& d, std::optional<OverlayType> shown) {
         }
     }
     d.advance(3s, 50ms);
-    d.send(Message{Message::Timeline{TimelineMessage::SetZoomAndScroll{.scroll = 0, .zoom = 20}}});
+    EXPECT_TRUE(d.click("zoom.fit"));
     d.advance(500ms, 20ms);
 }
 

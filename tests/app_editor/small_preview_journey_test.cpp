@@ -58,6 +58,14 @@ void open_grey_project(JourneyDriver& d, FakeZenity& zenity, const std::string& 
     ASSERT_TRUE(choose(d, "header.aspect", aspect));
 }
 
+// The frame the export keeps as the window's preview shows it, in screen pixels.
+std::optional<std::pair<int, int>> shown_frame_size(JourneyDriver& d) {
+    const auto area = placed(d, "preview.animations");
+    if (!area) return std::nullopt;
+    const auto kept = d.state().overlay_canvas.layout_rect(area->width, area->height);
+    return std::pair{int(std::lround(kept.w)), int(std::lround(kept.h))};
+}
+
 class SmallPreview : public ExportJourney<Case> {};
 
 TEST_P(SmallPreview, ItsOutlinedTextsAreNoDarkerThanTheFilesScaledDown) {
@@ -73,10 +81,9 @@ TEST_P(SmallPreview, ItsOutlinedTextsAreNoDarkerThanTheFilesScaledDown) {
     d.pump();
 
     // The preview as the window shows it: the frame the export keeps, at its size on the screen.
-    const auto area = placed(d, "preview.animations");
-    ASSERT_TRUE(area);
-    const auto kept = d.state().overlay_canvas.layout_rect(area->width, area->height);
-    const int w = int(std::lround(kept.w)), h = int(std::lround(kept.h));
+    const auto size = shown_frame_size(d);
+    ASSERT_TRUE(size);
+    const auto [w, h] = *size;
     const auto [file_w, file_h] = c.file_size;
     ASSERT_LT(w, file_w) << "the preview is not drawn smaller than the file";
     ASSERT_LT(h, file_h) << "the preview is not drawn smaller than the file";
@@ -216,10 +223,9 @@ TEST_P(SmallPreviewLetters, StandApartFromTheirRimsAsTheFilesDo) {
     set_playhead(d, 1.5);
     d.pump();
 
-    const auto area = placed(d, "preview.animations");
-    ASSERT_TRUE(area);
-    const auto kept = d.state().overlay_canvas.layout_rect(area->width, area->height);
-    const int w = int(std::lround(kept.w)), h = int(std::lround(kept.h));
+    const auto size = shown_frame_size(d);
+    ASSERT_TRUE(size);
+    const auto [w, h] = *size;
     const auto [file_w, file_h] = c.file_size;
     ASSERT_LT(h, file_h) << "the preview is not drawn smaller than the file";
 
@@ -331,10 +337,9 @@ TEST_P(SmallPreviewGpuLetters, AreTheFilesAveragedDown) {
     set_playhead(d, 1.5);
     d.pump();
 
-    const auto area = placed(d, "preview.animations");
-    ASSERT_TRUE(area);
-    const auto kept = d.state().overlay_canvas.layout_rect(area->width, area->height);
-    const int w = int(std::lround(kept.w)), h = int(std::lround(kept.h));
+    const auto size = shown_frame_size(d);
+    ASSERT_TRUE(size);
+    const auto [w, h] = *size;
     const auto [file_w, file_h] = c.file_size;
     ASSERT_LT(h, file_h) << "the preview is not drawn smaller than the file";
     const auto small = preview_picture(d, w, h, true, GpuLayerDraw(gpu_layer_at_size));
@@ -405,10 +410,9 @@ TEST_P(SmallPreviewOnHiDpi, ItsLettersAreAsHeavyAsTheFilesAveragedDown) {
     set_playhead(d, double(kFrame) / kFps);
     d.pump();
 
-    const auto area = placed(d, "preview.animations");
-    ASSERT_TRUE(area);
-    const auto kept = d.state().overlay_canvas.layout_rect(area->width, area->height);
-    const int w = int(std::lround(kept.w)), h = int(std::lround(kept.h));
+    const auto size = shown_frame_size(d);
+    ASSERT_TRUE(size);
+    const auto [w, h] = *size;
     const auto [file_w, file_h] = c.file_size;
     ASSERT_LT(h, file_h) << "the preview is not drawn smaller than the file";
     d.state().overlay_canvas.caches.clear_all();

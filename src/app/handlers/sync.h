@@ -84,6 +84,11 @@ void ask_auto_sync(AutoSyncRuns& auto_sync, AutoSyncRequest request);
 // starts again on what the editor now holds; a run that is not the current one is dropped.
 void handle_auto_sync_matched(AppState& state, std::uint64_t run, AutoSyncResult result);
 
+// A ride brought in place of every track (a file's import, a Strava activity): the tracks become
+// that one ride, and a clip auto-synced to a track that went loses that sync, so that the next run
+// matches it against the new ride instead of counting it as synced; a time set by hand stays.
+void replace_rides(Document& document, corvanta::telemetry::TelemetryTrackEntry ride);
+
 // Ask for a run over every unsynced clip, unless off in the settings, without clips, or on a
 // drone project; the notices and the undo step come with the answer.
 void auto_sync_on_import(AppState& state);

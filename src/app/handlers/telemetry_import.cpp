@@ -109,24 +109,6 @@ bool replaces_a_ride(const Document& document) {
     return std::any_of(rides.begin(), rides.end(), [](const auto& e) { return !tracks::came_with_video(e); });
 }
 
-// A clip auto-synced against a ride that this import drops (its own GPS, or the ride replaced) no
-// longer has a ride time: kept, it would count as synced and place the new ride at that old time
-// instead of being matched against it. A time the user set by hand stays.
-void drop_syncs_to_replaced_rides(Document& document) {
-    using timeline::SyncConfidence;
-    for (auto& clip : document.timeline.clips) {
-        if (!clip.telemetry_sync_time || !clip.telemetry_sync_track_id) continue;
-        const auto status = document.clip_sync_status.find(clip.id);
-        if (status == document.clip_sync_status.end() ||
-            (status->second != SyncConfidence::High && status->second != SyncConfidence::Medium))
-            continue;
-        if (document.track_manager.find(corvanta::telemetry::TelemetryTrackId{clip.telemetry_sync_track_id->bytes})) continue;
-        clip.telemetry_sync_time.reset();
-        clip.telemetry_sync_track_id.reset();
-        document.clip_sync_status.erase(status);
-    }
-}
-
 }  // namespace
 
 // Whole state: the parsed file becomes the project's ride, with its refreshes and notices.
@@ -183,12 +165,11 @@ void apply_telemetry_file(AppState& state, const Path& path, TelemetryParse pars
     state.document.telemetry_track = track;
     state.document.primary_telemetry_file = path;
 
-    state.document.track_manager.clear();
     corvanta::telemetry::ProjectTelemetryTrackSource source;
     source.kind = corvanta::telemetry::ProjectTelemetryTrackSource::File{
         corvanta::project::paths::display_text(path), corvanta::telemetry::telemetry_extension(path).value_or("gpx")};
-    state.document.track_manager.add_track(corvanta::telemetry::TelemetryTrackEntry::create(std::move(track), std::move(source)));
-    drop_syncs_to_replaced_rides(state.document);
+    handlers::sync::replace_rides(state.document,
+                                  corvanta::telemetry::TelemetryTrackEntry::create(std::move(track), std::move(source)));
     state.editor.timeline_canvas.set_clips(state.document.timeline.clips, &state.document.clip_sync_status);
     // The new ride starts unshifted and names itself: the previous ride's offset and source would
     // shift the preview and the export, and a reopen reads them from the new track.

@@ -189,11 +189,11 @@ void activity_loaded(AppState& state, const cs::ActivityResponse& activity, cons
     if (kept) {
         refresh_entry(*kept, std::move(track));
     } else {
-        state.document.track_manager.clear();
         corvanta::telemetry::ProjectTelemetryTrackSource source;
         source.kind = corvanta::telemetry::ProjectTelemetryTrackSource::Strava{activity.id, activity.name};
-        state.document.track_manager.add_track(
-            corvanta::telemetry::TelemetryTrackEntry::create(std::move(track), std::move(source)));
+        handlers::sync::replace_rides(state.document,
+                                      corvanta::telemetry::TelemetryTrackEntry::create(std::move(track), std::move(source)));
+        state.editor.timeline_canvas.set_clips(state.document.timeline.clips, &state.document.clip_sync_status);
     }
     refresh_timeline_rows(state);
     // Shown whole on an empty timeline; over clips the view stays, or a clip would shrink to a sliver.

@@ -340,6 +340,22 @@ void handle_auto_sync_matched(AppState& state, std::uint64_t run, AutoSyncResult
     }
 }
 
+void replace_rides(Document& document, corvanta::telemetry::TelemetryTrackEntry ride) {
+    document.track_manager.clear();
+    document.track_manager.add_track(std::move(ride));
+    for (auto& clip : document.timeline.clips) {
+        if (!clip.telemetry_sync_time || !clip.telemetry_sync_track_id) continue;
+        const auto status = document.clip_sync_status.find(clip.id);
+        if (status == document.clip_sync_status.end() ||
+            (status->second != SyncConfidence::High && status->second != SyncConfidence::Medium))
+            continue;
+        if (document.track_manager.find(corvanta::telemetry::TelemetryTrackId{clip.telemetry_sync_track_id->bytes})) continue;
+        clip.telemetry_sync_time.reset();
+        clip.telemetry_sync_track_id.reset();
+        document.clip_sync_status.erase(status);
+    }
+}
+
 void auto_sync_on_import(AppState& state) {
     if (!state.preferences.ui.auto_sync_on_import) {
         log::debug(kTarget, "Auto-sync on import disabled in settings \u2014 skipping cascade");

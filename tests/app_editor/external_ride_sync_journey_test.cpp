@@ -1,0 +1,266 @@
+// A GoPro clip with its own GPS, filmed 330 s into a ride, and the bike computer's FIT brought in
+// beside it with Files > Add External Telemetry, which lays the FIT from the clip's start. The
+// user's way to place the clip on the FIT: the FIT picked as the ride, then "Auto Sync This Clip"
+// or Sync to Map. Either puts the clip at the second of the FIT the camera saw, and wherever the
+// playhead is put, forwards or back, the preview shows that moment of the FIT.
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <fmt/format.h>
+#include <fstream>
+#include <gtest/gtest.h>
+
+#include "app/state/auto_sync_runs.h"
+#include "app/state/editor_view_state.h"
+#include "app/state/sync_view_state.h"
+#include "app/views/sync_modal/map_column.h"
+#include "app_editor/editor_fixtures.h"
+#include "app_editor/journey_steps.h"
+#include "app_editor/menu_driving.h"
+#include "telemetry/importers/fit_encoder.h"
+#include "telemetry/importers/fit_profile.h"
+#include "text_format/value_text.h"
+#include "ui/tree_query.h"
+#include "video/data_track_mp4.h"
+#include "video/gpmf_builder.h"
+
+namespace corvanta::app {
+namespace {
+
+using namespace editor_testing;
+namespace gpmf = test::gpmf;
+
+constexpr std::int64_t kRideStart = 1752660600;  // 2025-07-16 10:10:00 UTC
+constexpr int kRideSeconds = 900;
+constexpr int kFilmedAt = 330;  // the clip's first whole second, in seconds of the ride
+constexpr int kClipSeconds = 40;
+
+// The ride's speed and how far north it has gone by second t.
+double speed_at(double t) { return 8.0 + 3.0 * std::sin(t / 9.0) + 2.0 * std::sin(t / 23.0); }
+double latitude_at(double t) {
+    double d = 0;
+    for (double s = 0; s < t; s += 0.1) d += 0.1 * speed_at(s);
+    return 46.0 + d / 111'320.0;
+}
+
+// The bike computer's FIT: a fix a second with speed, and a height of 500 m plus its second, so
+// the height tells the moment shown.
+fs::path ride_fit(const std::string& name) {
+    namespace fit = telemetry::fit;
+    namespace bt = fit::base_type;
+    constexpr double kSemicircles = 2147483648.0 / 180.0;
+    constexpr std::int64_t kFitEpoch = 631'065'600;
+    test::FitEncoder e;
+    e.define(0, fit::mesg_num::kRecord,
+             {{253, 4, bt::kUInt32}, {0, 4, bt::kSInt32}, {1, 4, bt::kSInt32}, {6, 2, bt::kUInt16}, {2, 2, bt::kUInt16}});
+    for (int i = 0; i <= kRideSeconds; ++i)
+        e.data(0,
+               {static_cast<std::uint32_t>(kRideStart - kFitEpoch + i), static_cast<std::int32_t>(latitude_at(i) * kSemicircles),
+                static_cast<std::int32_t>(7.0 * kSemicircles), static_cast<std::uint16_t>(std::lround(speed_at(i) * 1000)),
+                static_cast<std::uint16_t>((500 + i + 500) * 5)});  // altitude: scale 5, offset 500
+    const fs::path out = test_home() / name;
+    std::ofstream(out, std::ios::binary) << e.finish();
+    return out;
+}
+
+// A GoPro clip of the ride whose first GPS fix is `camera_start` s into it: 18 fixes a second
+// with their GPS time, and no creation time in the container.
+fs::path gopro_clip_of_ride(const std::string& name, double camera_start) {
+    const fs::path picture = make_clip(name + ".picture.mp4", kClipSeconds);
+    const fs::path metadata = test_home() / (name + ".gpmd.mp4");
+    const fs::path out = test_home() / name;
+    if (picture.empty()) return {};
+    std::vector<std::vector<std::uint8_t>> packets;
+    for (int s = 0; s < kClipSeconds; ++s) {
+        gpmf::Bytes fixes;
+        for (int k = 0; k < 18; ++k) {
+            const double t = camera_start + s + k / 18.0;
+            const gpmf::Bytes fix = gpmf::i32s(
+                {std::llround(latitude_at(t) * 1e7), std::llround(7.0 * 1e7), 100000, std::llround(speed_at(t) * 1000), 0});
+            fixes.insert(fixes.end(), fix.begin(), fix.end());
+        }
+        const auto ms = std::llround((camera_start + s) * 1000.0);
+        const std::string gpsu = fmt::format("250716{:02}{:02}{:02}.{:03}", 10, 10 + ms / 60'000, (ms / 1000) % 60, ms % 1000);
+        packets.push_back(gpmf::nest("DEVC", {gpmf::nest("STRM", {gpmf::gps5_scale(), gpmf::gpsf(3), gpmf::gpsu(gpsu),
+                                                                  gpmf::klv("GPS5", 'l', 20, 18, fixes)})}));
+    }
+    if (!test::write_data_tracks(metadata, {test::DataTrack{"gpmd", "GoPro MET", packets}}, "mp4").empty()) return {};
+    const std::string cmd = "ffmpeg -v error -y -i '" + picture.string() + "' -i '" + metadata.string() +
+                            "' -map 0:v -map 1:d -c copy -tag:d gpmd '" + out.string() + "' >/dev/null 2>&1";
+    return std::system(cmd.c_str()) == 0 ? out : fs::path{};
+}
+
+std::optional<ui::Rect> rect_of(Driver& d, ui::Node* n) {
+    if (!n) return std::nullopt;
+    const auto chain = ui::locate(d.runtime().tree(), n->path, d.runtime().widgets(), {0, 0, 1e6f, 1e6f});
+    if (chain.empty()) return std::nullopt;
+    return chain.back().rect;
+}
+
+// Where the active ride's point `index` is drawn on the tile-less Sync to Map modal.
+std::optional<ui::Point> route_point(Driver& d, std::size_t index) {
+    const auto map = rect_of(d, d.find("sync_modal.map"));
+    const auto* entry = d.state().document.track_manager.active_entry();
+    if (!map || !entry) return std::nullopt;
+    std::vector<std::pair<double, double>> route;
+    for (const auto& p : entry->track.points) route.emplace_back(*p.latitude, *p.longitude);
+    const auto fit = views::sync_modal::fit_route(route, map->width, map->height);
+    if (!fit) return std::nullopt;
+    const ui::Point at = views::sync_modal::route_to_canvas(*fit, route.at(index).first, route.at(index).second);
+    return ui::Point{map->x + at.x, map->y + at.y};
+}
+
+// A click on the timeline's ruler, as a user puts the playhead somewhere; the time it landed on.
+double go_to(Driver& d, double t) {
+    const auto widget = placed_and_shown(d, "timeline.widget");
+    if (!widget) return -1;
+    d.click(ui::Point{widget->first.x + d.state().editor.timeline_canvas.x_of(t), widget->first.y + 10});
+    d.advance(std::chrono::milliseconds(100), std::chrono::milliseconds(10));
+    return d.state().playhead_time;
+}
+
+double elevation_shown(const Driver& d) {
+    const auto& sample = d.state().overlay_canvas.current_sample;
+    return sample && sample->elevation_m ? *sample->elevation_m : -1.0;
+}
+
+enum class Way { AutoSyncThisClip, SyncToMap };
+
+class ExternalRideSync : public ::testing::TestWithParam<std::tuple<Way, double, bool>> {
+protected:
+    const char* key = nullptr;
+    std::string saved_key;
+    void SetUp() override {
+        // No map key: Sync to Map draws the route alone.
+        if ((key = std::getenv("MAPBOX_API_KEY"))) saved_key = key;
+        ::unsetenv("MAPBOX_API_KEY");
+    }
+    void TearDown() override {
+        if (key) ::setenv("MAPBOX_API_KEY", saved_key.c_str(), 1);
+    }
+};
+
+TEST_P(ExternalRideSync, TheClipIsPlacedAtTheSecondOfTheRideTheCameraSaw) {
+    const auto [way, fraction, metric] = GetParam();
+    const double camera_start = kFilmedAt + fraction;
+    const fs::path clip = gopro_clip_of_ride(fmt::format("GX02{:04}.MP4", std::lround(fraction * 100)), camera_start);
+    ASSERT_FALSE(clip.empty());
+    auto opener = std::make_shared<ScriptedOpener>();
+    opener->duration = kClipSeconds;
+    FakeZenity zenity;
+    JourneyStart start;
+    start.preferences = [metric](preferences::AppPreferences& p) {
+        p.ui.auto_sync_on_import = true;
+        if (metric) p.ui.unit_system = project::DisplayUnitSystem::Metric;
+    };
+    JourneyDriver d(journey_editor(opener, start));
+
+    zenity.answer_video(clip);
+    ASSERT_TRUE(d.click("Open Video"));
+    // The clip's own GPS arrives and the clip is synced to it.
+    ASSERT_TRUE(run_until(
+        d,
+        [](const AppState& s) {
+            return !s.document.timeline.clips.empty() && !s.document.track_manager.entries.empty() && s.auto_sync.idle() &&
+                   s.document.clip_sync_status.contains(s.document.timeline.clips.front().id);
+        },
+        60s));
+
+    // Files > Add External Telemetry with the FIT, then the FIT picked as the ride in the list.
+    zenity.answer_telemetry(ride_fit("external_bike.fit"));
+    ASSERT_TRUE(d.click("rail_Files"));
+    ASSERT_TRUE(d.click("Add External Telemetry"));
+    ASSERT_TRUE(run_until(
+        d, [](const AppState& s) { return s.document.track_manager.entries.size() == 2; }, 60s));
+    d.pump();
+    ASSERT_TRUE(d.click("external_bike.fit"));
+    const auto* fit = d.state().document.track_manager.active_entry();
+    ASSERT_TRUE(fit && fit->name == "external_bike.fit");
+    const auto fit_id = fit->id;
+    ASSERT_NEAR(fit->track.points.front().elevation_m.value_or(-1), 500.0, 1e-6);
+    d.pump();
+    ASSERT_TRUE(d.click("zoom.fit"));
+
+    const ClipId id = d.state().document.timeline.clips.front().id;
+    switch (way) {
+        case Way::AutoSyncThisClip: {
+            const auto bar = clip_bar_point(d, 0);
+            ASSERT_TRUE(bar);
+            d.click(*bar, ui::MouseButton::Right);
+            ASSERT_TRUE(d.click("Auto Sync This Clip"));
+            ASSERT_TRUE(run_until(
+                d, [](const AppState& s) { return s.auto_sync.idle() && s.editor.status_notice; }, 60s));
+            break;
+        }
+        case Way::SyncToMap: {
+            // The playhead ten seconds into the clip; that frame is the FIT's second 340 + the fraction.
+            const double clip_start = d.state().find_clip(id)->timeline_start;
+            go_to(d, clip_start + 10.0);
+            const auto bar = clip_bar_point(d, 0);
+            ASSERT_TRUE(bar);
+            d.click(*bar, ui::MouseButton::Right);
+            ASSERT_TRUE(d.state().editor.timeline_context_menu && d.click("Sync to Map") && d.state().sync_view.modal_open);
+            ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.sync_view.map_unavailable.has_value(); }));
+            d.pump();
+            const auto at = route_point(d, kFilmedAt + 10);
+            ASSERT_TRUE(at);
+            d.click(*at);
+            ASSERT_TRUE(d.click("sync_modal.sync"));
+            ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.auto_sync.idle(); }));
+            if (d.state().sync_view.modal_open) {
+                ASSERT_TRUE(d.click("sync_modal.cancel"));
+            }
+            break;
+        }
+    }
+    d.pump();
+    const auto* placed = d.state().find_clip(id);
+    ASSERT_TRUE(placed && placed->telemetry_sync_time);
+    const double synced = *placed->telemetry_sync_time;
+    // The speed match finds the camera's moment within a tenth of a second; a point picked on the
+    // map is a whole second of the FIT.
+    EXPECT_NEAR(synced, camera_start, way == Way::AutoSyncThisClip ? 0.1 : 1.0);
+    ASSERT_TRUE(placed->telemetry_sync_track_id);
+    EXPECT_EQ(telemetry::TelemetryTrackId{placed->telemetry_sync_track_id->bytes}, fit_id) << "synced to the FIT";
+    const auto status = d.state().document.clip_sync_status.find(id);
+    ASSERT_NE(status, d.state().document.clip_sync_status.end());
+    if (way == Way::SyncToMap)
+        EXPECT_EQ(status->second, timeline::SyncConfidence::Manual);
+    else
+        EXPECT_TRUE(status->second == timeline::SyncConfidence::High || status->second == timeline::SyncConfidence::Medium);
+
+    // The clip picked: its inspector shows the sync position, not 0.
+    const auto middle = clip_bar_point(d, 0);
+    ASSERT_TRUE(middle);
+    d.click(*middle);
+    d.pump();
+    EXPECT_TRUE(d.find("Clip Sync Position"));
+    EXPECT_TRUE(d.find(text_format::format_clip_time(synced))) << text_format::format_clip_time(synced);
+
+    // Wherever the playhead stops in the clip, going forwards and then back, the preview shows the
+    // FIT at the moment of that frame.
+    const double clip_start = d.state().find_clip(id)->timeline_start;
+    std::vector<double> stops;
+    for (double t = 0.15; t < kClipSeconds - 0.2; t += 4.3) stops.push_back(clip_start + t);
+    for (double t = kClipSeconds - 0.45; t > 0.1; t -= 6.1) stops.push_back(clip_start + t);
+    for (const double stop : stops) {
+        const double at = go_to(d, stop);
+        ASSERT_NEAR(at, stop, 0.2);
+        ASSERT_FALSE(opener->log->seeks.empty());
+        const double frame = opener->log->seeks.back();
+        EXPECT_NEAR(frame, at - clip_start, 1e-6) << "the player's frame at playhead " << at;
+        EXPECT_NEAR(elevation_shown(d), 500.0 + synced + frame, 1e-3) << "playhead " << at << ", clip from " << clip_start;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(WaysAndStarts, ExternalRideSync,
+                         ::testing::Combine(::testing::Values(Way::AutoSyncThisClip, Way::SyncToMap),
+                                            ::testing::Values(0.05, 0.37, 0.93), ::testing::Values(false, true)),
+                         [](const auto& info) {
+                             return fmt::format(
+                                 "{}_{}_{}", std::get<0>(info.param) == Way::AutoSyncThisClip ? "AutoSyncThisClip" : "SyncToMap",
+                                 std::lround(std::get<1>(info.param) * 100), std::get<2>(info.param) ? "metric" : "imperial");
+                         });
+
+}  // namespace
+}  // namespace corvanta::app

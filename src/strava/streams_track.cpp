@@ -78,9 +78,11 @@ Result<telemetry::TelemetryTrack> streams_to_telemetry_track(const ActivityStrea
     const auto dropped = static_cast<std::size_t>(points.end() - unsound);
     points.erase(unsound, points.end());
     telemetry::put_in_time_order(points);
+    const std::size_t off_globe = telemetry::take_places_off_globe(points);
     telemetry::track::derive_missing_metrics(points);
     auto track = telemetry::TelemetryTrack::from_points(std::move(points));
     if (auto warning = telemetry::dropped_points_warning(dropped)) track.import_warnings.push_back(std::move(*warning));
+    if (auto warning = telemetry::places_off_globe_warning(off_globe)) track.import_warnings.push_back(std::move(*warning));
     track.name = activity.name;
     track.source_name = fmt::format("Strava Activity {}", activity.id);
     track.sport = telemetry::sport_from_activity_type(activity.sport_type);

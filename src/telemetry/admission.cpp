@@ -138,10 +138,8 @@ bool is_ride_time(UtcTime time) noexcept {
 }
 
 bool is_sound_point(const TelemetryPoint& p) noexcept {
-    if (p.latitude && !(std::fabs(*p.latitude) <= 90.0)) return false;
-    if (p.longitude && !(std::fabs(*p.longitude) <= 180.0)) return false;
-    if (!all_finite({&p.elevation_m, &p.speed_mps, &p.heading_deg, &p.vertical_speed_mps, &p.distance_m, &p.motion_distance_m,
-                     &p.cadence_revolutions, &p.distance_home_m, &p.gradient_pct}))
+    if (!all_finite({&p.latitude, &p.longitude, &p.elevation_m, &p.speed_mps, &p.heading_deg, &p.vertical_speed_mps,
+                     &p.distance_m, &p.motion_distance_m, &p.cadence_revolutions, &p.distance_home_m, &p.gradient_pct}))
         return false;
     if (const auto& d = p.drone;
         d && !all_finite({&d->horizontal_speed, &d->aircraft_pitch, &d->aircraft_roll, &d->aircraft_yaw, &d->gimbal_pitch,
@@ -154,10 +152,31 @@ bool is_sound_point(const TelemetryPoint& p) noexcept {
     return true;
 }
 
+bool is_on_globe(const TelemetryPoint& p) noexcept {
+    return (!p.latitude || std::fabs(*p.latitude) <= 90.0) && (!p.longitude || std::fabs(*p.longitude) <= 180.0);
+}
+
 std::optional<std::string> dropped_points_warning(std::size_t dropped) {
     if (dropped == 0) return std::nullopt;
-    return fmt::format("{} left out: values that are not numbers or positions off the globe",
-                       counted(dropped, "point", "points"));
+    return fmt::format("{} left out: values that are not numbers", counted(dropped, "point", "points"));
+}
+
+bool take_place_off_globe(TelemetryPoint& p) noexcept {
+    if (is_on_globe(p)) return false;
+    p.latitude.reset();
+    p.longitude.reset();
+    return true;
+}
+
+std::size_t take_places_off_globe(std::vector<TelemetryPoint>& points) {
+    return static_cast<std::size_t>(
+        std::count_if(points.begin(), points.end(), [](TelemetryPoint& p) { return take_place_off_globe(p); }));
+}
+
+std::optional<std::string> places_off_globe_warning(std::size_t taken) {
+    if (taken == 0) return std::nullopt;
+    return taken == 1 ? std::string("1 point kept without its place: a position off the globe")
+                      : fmt::format("{} points kept without their places: positions off the globe", taken);
 }
 
 Result<TelemetryTrack> admit_track(TelemetryTrack track, std::string_view name) {
@@ -191,6 +210,11 @@ Result<TelemetryTrack> admit_track(TelemetryTrack track, std::string_view name) 
             log::warn(kTarget, "{}: refused, none of its {} points holds a time and values a ride can have", named, read);
             return fail(fmt::format("No point of {} holds a time and values a ride can have.", named));
         }
+    }
+    // Before the jumps: a step to a place off the globe is no step of the ride.
+    if (!std::all_of(track.points.begin(), track.points.end(), is_on_globe)) {
+        if (auto warning = places_off_globe_warning(take_places_off_globe(track.points.mut())))
+            warnings.push_back(std::move(*warning));
     }
     // Jumps first: a speed worked out across one is the jump's, not a broken value of its point.
     const std::size_t jumps = gap_jumps(track);

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/result.h"
 #include "telemetry/point.h"
@@ -22,14 +23,25 @@ inline constexpr double kMaxRideSpeedMps = 1000.0;
 [[nodiscard]] bool is_ride_time(double unix_seconds) noexcept;
 [[nodiscard]] bool is_ride_time(UtcTime time) noexcept;
 
-// Every value finite, latitude in [-90, 90], longitude in [-180, 180].
+// Every value finite.
 [[nodiscard]] bool is_sound_point(const TelemetryPoint& p) noexcept;
+// Latitude, where present, in [-90, 90], and longitude in [-180, 180].
+[[nodiscard]] bool is_on_globe(const TelemetryPoint& p) noexcept;
 
-// "2 points left out: values that are not numbers or positions off the globe"; absent for 0.
+// "2 points left out: values that are not numbers"; absent for 0.
 [[nodiscard]] std::optional<std::string> dropped_points_warning(std::size_t dropped);
 
+// A place off the globe is a broken fix, not a broken sample: the point keeps its time and every
+// other channel (a heart rate, a power) and loses its latitude and longitude. A reader that works
+// out channels from the places calls this first; the count of points it changed.
+bool take_place_off_globe(TelemetryPoint& p) noexcept;
+std::size_t take_places_off_globe(std::vector<TelemetryPoint>& points);
+// "2 points kept without their places: positions off the globe"; absent for 0.
+[[nodiscard]] std::optional<std::string> places_off_globe_warning(std::size_t taken);
+
 // The track as the program may keep it, or why it is no ride (a sentence for the window). In
-// order: points at times no recording holds and points that are not sound are left out; a speed
+// order: points at times no recording holds and points that are not sound are left out; a place
+// off the globe is taken from its point (take_places_off_globe); a speed
 // beyond kMaxRideSpeedMps, in any of a point's speed channels, is left out of its point; a step
 // between two fixes faster than that is a gap in the record, across which no distance counts;
 // and the recording is held to one of at most 30 days (keep_one_recording). Each rule that acted

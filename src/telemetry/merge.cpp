@@ -6,6 +6,7 @@
 #include <span>
 
 #include "core/numeric.h"
+#include "telemetry/admission.h"
 #include "telemetry/derive_metrics.h"
 #include "telemetry/geo.h"
 #include "telemetry/point_fill.h"
@@ -144,6 +145,8 @@ TelemetryTrack empty_track() { return TelemetryTrack{}; }
 
 TelemetryTrack build(std::vector<Source> sources, const std::vector<const TelemetryTrack*>& inputs) {
     Ordered merged = order_and_combine(std::move(sources));
+    // The fixes are chosen and the distances worked out from places on the globe only.
+    const std::size_t off_globe = take_places_off_globe(merged.points);
     choose_positions(merged);
     std::vector<TelemetryPoint> points = std::move(merged.points);
     const std::vector<UtcTime> recorded = std::move(merged.recorded);
@@ -174,6 +177,7 @@ TelemetryTrack build(std::vector<Source> sources, const std::vector<const Teleme
     track.gaps = starts;
     track.integrate_motion();
     track.total_distance_m = track.points.empty() ? std::nullopt : track.points.back().distance_m;
+    if (auto warning = places_off_globe_warning(off_globe)) track.import_warnings.push_back(std::move(*warning));
     return track;
 }
 

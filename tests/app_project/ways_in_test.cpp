@@ -88,7 +88,7 @@ std::vector<Sample> samples_of(Rule rule) {
         case Rule::PositionJump:
             for (std::size_t i = 10; i < s.size(); ++i) s[i].latitude += 1.0;
             break;
-        case Rule::OffTheGlobe: s.push_back({kStart + std::chrono::seconds(20), 95.0, std::nullopt}); break;
+        case Rule::OffTheGlobe: s[10].latitude = 95.0; break;
         case Rule::OutOfOrder: std::swap(s[5], s[6]); break;
         case Rule::NotANumber: s.push_back({kStart + std::chrono::seconds(20), 45.5 + 20 * 9e-5, std::nullopt, "NaN"}); break;
     }
@@ -330,25 +330,25 @@ std::vector<Rule> all_but(std::initializer_list<Rule> left_out) {
 const std::vector<Rule> kSubtitleRules = {Rule::HalfDecadesAway, Rule::PositionJump};
 
 // The rules a way's form cannot carry are left out of its row: a FIT file's clock ends in 2106 and
-// its reader drops a record a week from its neighbours before any rule sees it, and keeps a record
-// whose place is off the globe without its place; a GPX file's schema bounds its places, so its
-// reader refuses such a file whole with a clear error; a VBO file's times are times of one day; a
-// spreadsheet here holds times and speeds only; a GoPro recording dates its samples by one GPS clock, in the order its
-// clip holds them, and blanks a fix faster than 30 m/s or off the globe itself; drone subtitles
-// (and a DJI clip's text, which is theirs) carry no speed, pass over a frame placed off the globe,
-// read a NaN as no altitude, and time their frames by the cues and the dates together: a lone date
+// its reader drops a record a week from its neighbours before any rule sees it; a VBO file's times
+// are times of one day; a spreadsheet here holds times and speeds only; a GoPro recording dates its
+// samples by one GPS clock, in the order its clip holds them, and its fix filter blanks a fix
+// faster than 30 m/s or off the globe itself, as its own rules have it, without a word; drone
+// subtitles (and a DJI clip's text, which is theirs) carry no speed, give no point for a frame
+// placed off the globe, as their own rules have it, read a NaN as no altitude, and time their
+// frames by the cues and the dates together: a lone date
 // that jumps, however far, or cannot be read, is kept on the clock of the frames around it, which
 // their reader tells; a Strava activity's samples are seconds from its start in 32 bits; a FIT
 // file and a GoPro clip write whole numbers, and a project is JSON, which holds no value that is
 // not a number: its reader refuses such a file whole with a clear error.
 const Way kWays[] = {
     {"FIT file",
-     {Rule::BrokenSpeed, Rule::PositionJump, Rule::OutOfOrder},
+     {Rule::BrokenSpeed, Rule::PositionJump, Rule::OffTheGlobe, Rule::OutOfOrder},
      [](const fs::path& f, const std::vector<Sample>& s) -> Outcome {
          write(f / "ride.fit", fit(s));
          return {imported(f / "ride.fit"), "ride.fit"};
      }},
-    {"GPX file", all_but({Rule::OffTheGlobe}),
+    {"GPX file", all_but({}),
      [](const fs::path& f, const std::vector<Sample>& s) -> Outcome {
          write(f / "ride.gpx", gpx(s));
          return {imported(f / "ride.gpx"), "ride.gpx"};
@@ -491,9 +491,13 @@ void expect_outcome(Rule rule, const Outcome& o) {
             for (const auto& w : t.import_warnings) EXPECT_EQ(w.find("kept without"), std::string::npos) << w;
             break;
         case Rule::OffTheGlobe:
-        case Rule::NotANumber:
-            EXPECT_TRUE(warned(t, "1 point left out: values that are not numbers or positions off the globe")) << warnings_of(t);
+            // A broken fix, not a broken sample: the point keeps its time and loses its place.
+            EXPECT_TRUE(warned(t, "1 point kept without its place: a position off the globe")) << warnings_of(t);
+            EXPECT_FALSE(t.points[10].latitude || t.points[10].longitude);
+            EXPECT_EQ(t.points[10].timestamp, kStart + std::chrono::seconds(10));
+            EXPECT_LT(t.total_distance_m.value_or(0), 1000.0);
             break;
+        case Rule::NotANumber: EXPECT_TRUE(warned(t, "1 point left out: values that are not numbers")) << warnings_of(t); break;
         case Rule::OutOfOrder: EXPECT_TRUE(t.import_warnings.empty()) << warnings_of(t); break;
         case Rule::HalfDecadesAway: break;
     }
@@ -501,7 +505,13 @@ void expect_outcome(Rule rule, const Outcome& o) {
     for (std::size_t i = 1; i < t.points.size(); ++i) {
         EXPECT_LT(*t.points[i - 1].timestamp, *t.points[i].timestamp) << i;
         if (t.points[i].distance_m && t.points[i - 1].distance_m && rule != Rule::PositionJump) {
-            EXPECT_NEAR(*t.points[i].distance_m - *t.points[i - 1].distance_m, 10.0, 0.5) << i;
+            const double step = *t.points[i].distance_m - *t.points[i - 1].distance_m;
+            // Either side of a point without its place, the step is counted on one side or the other.
+            if (rule == Rule::OffTheGlobe && (i == 10 || i == 11)) {
+                EXPECT_TRUE(step > -0.5 && step < 20.5) << i << ": " << step;
+            } else {
+                EXPECT_NEAR(step, 10.0, 0.5) << i;
+            }
         }
     }
 }

@@ -104,13 +104,11 @@ namespace {
 // The channels' rules, shared by the field-by-field reading and the planned one. Later fields win,
 // except that a plain altitude or speed never replaces its enhanced field, whichever comes first.
 bool add_position(RecordField channel, double degrees, RecordRow& r) {
-    // Out of range is as good as absent, as in GPX files.
+    // A place off the globe is read as written: the admission step takes it and says so.
     if (channel == RecordField::Lat) {
-        if (!(std::fabs(degrees) <= 90.0)) return false;
         r.latitude = degrees;
         r.has |= RecordRow::kLatitude;
     } else {
-        if (!(std::fabs(degrees) <= 180.0)) return false;
         r.longitude = degrees;
         r.has |= RecordRow::kLongitude;
     }

@@ -10,6 +10,7 @@
 
 #include "core/log.h"
 #include "core/numeric.h"
+#include "telemetry/admission.h"
 #include "telemetry/importers/file_read.h"
 #include "telemetry/importers/numbers.h"
 #include "telemetry/importers/sport_tables.h"
@@ -133,17 +134,17 @@ tl::expected<GpxPoint, std::string> read_point_values(const pugi::xml_node& n, s
         else if (!lon && name[1] == 'o' && name[2] == 'n')
             lon = a;
     }
-    const auto coordinate = [&](const pugi::xml_attribute& a, const char* attr, double limit,
-                                double& out) -> tl::expected<void, std::string> {
+    // A number off the globe is kept as written: the point keeps its time and channels and loses
+    // only its place, as every way in has it (take_places_off_globe).
+    const auto coordinate = [&](const pugi::xml_attribute& a, const char* attr, double& out) -> tl::expected<void, std::string> {
         if (!a) return Error(fmt::format("<{}> without the {} attribute", n.name(), attr));
         const auto v = numbers::parse_float(text::trim(a.value()));
-        if (!v || !std::isfinite(*v) || std::fabs(*v) > limit)
-            return Error(fmt::format("invalid {} '{}' in <{}>", attr, a.value(), n.name()));
+        if (!v || !std::isfinite(*v)) return Error(fmt::format("invalid {} '{}' in <{}>", attr, a.value(), n.name()));
         out = *v;
         return {};
     };
-    if (auto r = coordinate(lat, "lat", 90.0, p.latitude); !r) return Error(r.error());
-    if (auto r = coordinate(lon, "lon", 180.0, p.longitude); !r) return Error(r.error());
+    if (auto r = coordinate(lat, "lat", p.latitude); !r) return Error(r.error());
+    if (auto r = coordinate(lon, "lon", p.longitude); !r) return Error(r.error());
     if (ele) {
         const auto v = numbers::parse_float(text::trim(*ele));
         if (!v) return Error(fmt::format("invalid ele '{}'", *ele));
@@ -600,9 +601,11 @@ TelemetryTrack track_in_file_order(const GpxDocument& doc, const ExtensionRecord
     MotionSteps motion;
     std::uint32_t previous_segment = 0;
     std::size_t from = 0;  // the last point with a fix since the segment began
+    std::size_t off_globe = 0;
     for_each_point(doc, ext, [&](const GpxPoint& g, std::uint32_t segment, const ExtensionRecord* r) {
         TelemetryPoint& p = points.emplace_back();
         set_read_values(g, p);
+        off_globe += take_place_off_globe(p);
         if (r) apply_extension(*r, p);
         const std::size_t i = points.size() - 1;
         if (i == 0) {
@@ -623,6 +626,7 @@ TelemetryTrack track_in_file_order(const GpxDocument& doc, const ExtensionRecord
     track.total_distance_m = points.back().distance_m;
     track.points = std::move(points);
     track.gaps = std::move(breaks);
+    if (auto warning = places_off_globe_warning(off_globe)) track.import_warnings.push_back(std::move(*warning));
     return track;
 }
 
@@ -630,12 +634,14 @@ TelemetryTrack track_in_file_order(const GpxDocument& doc, const ExtensionRecord
 TelemetryTrack track_in_time_order(const GpxDocument& doc, const ExtensionRecords& ext, std::size_t total) {
     std::vector<TelemetryPoint> points;
     std::vector<std::uint32_t> segment_of;  // per point: its segment or route, counted through the file
+    std::size_t off_globe = 0;
     // A point is large: one allocation for all of them, never a move of the whole list.
     points.reserve(total);
     segment_of.reserve(total);
     for_each_point(doc, ext, [&](const GpxPoint& g, std::uint32_t segment, const ExtensionRecord* r) {
         TelemetryPoint& p = points.emplace_back();
         set_read_values(g, p);
+        off_globe += take_place_off_globe(p);
         if (r) apply_extension(*r, p);
         segment_of.push_back(segment);
     });
@@ -648,6 +654,7 @@ TelemetryTrack track_in_time_order(const GpxDocument& doc, const ExtensionRecord
             breaks.push_back(i);
     derive_gpx_channels(points, breaks);
     TelemetryTrack track = TelemetryTrack::from_points(std::move(points));
+    if (auto warning = places_off_globe_warning(off_globe)) track.import_warnings.push_back(std::move(*warning));
     if (!breaks.empty()) {
         track.gaps = std::move(breaks);
         track.integrate_motion();

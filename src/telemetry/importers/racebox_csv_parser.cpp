@@ -312,6 +312,7 @@ ImportResult<TelemetryTrack> parse_racebox_text(std::string_view text, const std
     if (points.empty()) return import_fail(TelemetryImportError::no_data_found());
 
     put_in_time_order(points);
+    const std::size_t off_globe = take_places_off_globe(points);
     track::derive_missing_metrics(points);
     TelemetryTrack t = TelemetryTrack::from_points(std::move(points));
     t.source_name = text::file_name(path);
@@ -323,6 +324,7 @@ ImportResult<TelemetryTrack> parse_racebox_text(std::string_view text, const std
         t.import_warnings.push_back(fmt::format("{} point{} left out: a decimal comma (as in 36,00) split {} values", split,
                                                 split == 1 ? "" : "s", split == 1 ? "its" : "their"));
     if (auto warning = dropped_points_warning(dropped)) t.import_warnings.push_back(std::move(*warning));
+    if (auto warning = places_off_globe_warning(off_globe)) t.import_warnings.push_back(std::move(*warning));
     return t;
 }
 

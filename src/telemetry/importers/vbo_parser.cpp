@@ -316,6 +316,7 @@ ImportResult<TelemetryTrack> parse_vbo_content(std::string_view text, const std:
     if (!content) return import_fail(TelemetryImportError::parse_error(content.error()));
     if (content->points.empty()) return import_fail(TelemetryImportError::no_data_found());
     put_in_time_order(content->points);
+    const std::size_t off_globe = take_places_off_globe(content->points);
     track::derive_missing_metrics(content->points);
     TelemetryTrack t = TelemetryTrack::from_points(std::move(content->points));
     t.source_name = text::file_name(path);
@@ -324,6 +325,7 @@ ImportResult<TelemetryTrack> parse_vbo_content(std::string_view text, const std:
     t.sport_confidence = SportConfidence::Explicit;
     t.lap_timing = std::move(content->lap_timing);
     if (auto warning = dropped_points_warning(content->dropped)) t.import_warnings.push_back(std::move(*warning));
+    if (auto warning = places_off_globe_warning(off_globe)) t.import_warnings.push_back(std::move(*warning));
     return t;
 }
 

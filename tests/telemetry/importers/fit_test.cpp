@@ -5,6 +5,7 @@
 #include "hostile_fits.h"
 #include "telemetry/importers/fit_parser.h"
 #include "telemetry/importers/fit_profile.h"
+#include "telemetry/importers/parse_telemetry_file.h"
 #include "telemetry/importers/time_text.h"
 #include "temp_dir.h"
 
@@ -435,16 +436,23 @@ TEST(FitReader, DeviceRelativeTimesAreAnchored) {
     }
 }
 
+// As the file is imported: the admission step takes a place off the globe and says so; the
+// record keeps its time and its heart rate.
 TEST(FitReader, PositionsOutOfRangeAreAbsent) {
     FitEncoder e;
-    e.define(0, fit::mesg_num::kRecord, {{253, 4, bt::kUInt32}, {0, 4, bt::kSInt32}, {1, 4, bt::kSInt32}});
-    e.data(0, {kT0, 1073741825, 268435456});         // just past 90 degrees of latitude
-    e.data(0, {kT0 + 1, -1073741824, -1073741824});  // -90, -90: in range
-    auto track = parse(e);
+    e.define(0, fit::mesg_num::kRecord, {{253, 4, bt::kUInt32}, {0, 4, bt::kSInt32}, {1, 4, bt::kSInt32}, {3, 1, bt::kUInt8}});
+    e.data(0, {kT0, 1073741825, 268435456, 140});         // just past 90 degrees of latitude
+    e.data(0, {kT0 + 1, -1073741824, -1073741824, 141});  // -90, -90: in range
+    test::TempDir dir;
+    auto track = parse_telemetry_file(dir.write("ride.fit", e.finish()));
     ASSERT_TRUE(track) << track.error().display();
+    ASSERT_EQ(track->points.size(), 2u);
     EXPECT_FALSE(track->points[0].latitude);
     EXPECT_FALSE(track->points[0].longitude);  // a position is whole or absent
+    EXPECT_EQ(track->points[0].heart_rate_bpm, 140);
+    EXPECT_TRUE(track->points[0].timestamp);
     EXPECT_DOUBLE_EQ(*track->points[1].latitude, -90.0);
+    EXPECT_EQ(track->import_warnings, std::vector<std::string>{"1 point kept without its place: a position off the globe"});
 }
 
 TEST(FitReader, FileErrors) {

@@ -361,15 +361,36 @@ TEST(GpxReader, BrokenInputGivesClearErrors) {
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error().display(), "Failed to read file: Couldn't read GPX file: No such file or directory");
 
-    auto bad_lat = parse(doc(R"(<trk><trkseg><trkpt lat="95" lon="1"/></trkseg></trk>)"));
-    ASSERT_FALSE(bad_lat);
-    EXPECT_EQ(bad_lat.error().display(), "Parse error: Failed to parse GPX: invalid lat '95' in <trkpt>");
+    for (const char* lat : {"9x5", "NaN", "1e999"}) {
+        auto bad_lat = parse(doc(fmt::format(R"(<trk><trkseg><trkpt lat="{}" lon="1"/></trkseg></trk>)", lat)));
+        ASSERT_FALSE(bad_lat) << lat;
+        EXPECT_EQ(bad_lat.error().display(), fmt::format("Parse error: Failed to parse GPX: invalid lat '{}' in <trkpt>", lat));
+    }
 
     // Entities of a DTD are never expanded.
     auto dtd = parse(R"(<?xml version="1.0"?><!DOCTYPE gpx [<!ENTITY x "boom">]>)" +
                      doc(R"(<trk><name>&x;</name><trkseg><trkpt lat="1" lon="1"/></trkseg></trk>)"));
     ASSERT_TRUE(dtd) << dtd.error().display();
     EXPECT_NE(dtd->name, "boom");
+}
+
+// A place off the globe is a broken fix: its point stays with its time and heart rate, and no
+// distance is counted to or from where it is not, in a file in order and in one out of order.
+TEST(GpxReader, APlaceOffTheGlobeLeavesItsPointWithoutItsPlace) {
+    const std::string good = R"(<trkpt lat="45.5" lon="7.0"><time>2024-05-01T10:00:00Z</time></trkpt>)";
+    const std::string bad =
+        R"(<trkpt lat="95" lon="7.0"><time>2024-05-01T10:00:01Z</time><extensions><hr>140</hr></extensions></trkpt>)";
+    const std::string last = R"(<trkpt lat="45.5001" lon="7.0"><time>2024-05-01T10:00:02Z</time></trkpt>)";
+    for (const std::string& points : {good + bad + last, last + bad + good}) {
+        auto track = parse(doc("<trk><trkseg>" + points + "</trkseg></trk>"));
+        ASSERT_TRUE(track) << track.error().display();
+        ASSERT_EQ(track->points.size(), 3u);
+        const TelemetryPoint& p = track->points[1];
+        EXPECT_FALSE(p.latitude || p.longitude);
+        EXPECT_EQ(p.heart_rate_bpm, 140);
+        EXPECT_LT(track->total_distance_m.value_or(0), 20.0);
+        EXPECT_EQ(track->import_warnings, std::vector<std::string>{"1 point kept without its place: a position off the globe"});
+    }
 }
 
 TEST(GpxExtensionPass, SkipsWhatItCannotDecode) {

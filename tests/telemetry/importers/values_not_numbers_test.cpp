@@ -1,5 +1,6 @@
-// Every text reader keeps only points whose numbers are numbers and whose position is on the
-// globe; the points left out are counted in the import's warning. A decimal comma is read where
+// Every text reader keeps only points whose numbers are numbers, and takes a position off the
+// globe from its point, which keeps its time and other channels; both are counted in the import's
+// warnings. A decimal comma is read where
 // the file's cells allow it (a spreadsheet's own cell), and refused where it would split a cell.
 #include <gtest/gtest.h>
 
@@ -25,7 +26,22 @@ void expect_one_left_out(const ImportResult<TelemetryTrack>& track, const char* 
     EXPECT_EQ(track->points.size(), 2u) << name;
     for (const auto& p : track->points) EXPECT_TRUE(is_sound_point(p)) << name;
     ASSERT_EQ(track->import_warnings.size(), 1u) << name;
-    EXPECT_EQ(track->import_warnings[0], "1 point left out: values that are not numbers or positions off the globe") << name;
+    EXPECT_EQ(track->import_warnings[0], "1 point left out: values that are not numbers") << name;
+}
+
+// Two good rows and one whose place is off the globe: all three stay, the middle one without its
+// place but with its time and speed, and nothing is worked out from where it is not.
+void expect_place_taken(const ImportResult<TelemetryTrack>& track, const char* name) {
+    ASSERT_TRUE(track) << name << ": " << track.error().display();
+    ASSERT_EQ(track->points.size(), 3u) << name;
+    const TelemetryPoint& p = track->points[1];
+    EXPECT_FALSE(p.latitude || p.longitude) << name;
+    EXPECT_TRUE(p.timestamp) << name;
+    EXPECT_NEAR(p.speed_mps.value_or(0), 10.0, 1e-9) << name;
+    EXPECT_TRUE(track->points[0].is_fix() && track->points[2].is_fix()) << name;
+    EXPECT_LT(track->total_distance_m.value_or(0), 100.0) << name;
+    EXPECT_EQ(track->import_warnings, std::vector<std::string>{"1 point kept without its place: a position off the globe"})
+        << name;
 }
 
 TEST(ValuesThatAreNotNumbers, VboRowsAreLeftOut) {
@@ -38,11 +54,14 @@ TEST(ValuesThatAreNotNumbers, VboRowsAreLeftOut) {
         {"nan latitude", "101531.00 nan -00015.0000 036.0 10\r\n"},
         {"inf longitude", "101531.00 +03036.0000 inf 036.0 10\r\n"},
         {"1e999 speed", "101531.00 +03036.0000 -00015.0000 1e999 10\r\n"},
-        {"latitude off the globe", "101531.00 99999999 -00015.0000 036.0 10\r\n"},
-        {"longitude off the globe", "101531.00 +03036.0000 -10801.0000 036.0 10\r\n"},
         {"nan height", "101531.00 +03036.0000 -00015.0000 036.0 NaN\r\n"},
     };
     for (const Case& c : cases) expect_one_left_out(vbo_parser::parse_vbo_content(head + c.bad_row + tail, "run.vbo"), c.name);
+    const Case off_globe[] = {
+        {"latitude off the globe", "101531.00 99999999 -00015.0000 036.0 10\r\n"},
+        {"longitude off the globe", "101531.00 +03036.0000 -10801.0000 036.0 10\r\n"},
+    };
+    for (const Case& c : off_globe) expect_place_taken(vbo_parser::parse_vbo_content(head + c.bad_row + tail, "run.vbo"), c.name);
     // A word that is no number at all stays an error naming it.
     auto bad = vbo_parser::parse_vbo_content(head + "101531.00 45abc -00015.0000 036.0 10\r\n", "run.vbo");
     ASSERT_FALSE(bad);
@@ -57,12 +76,16 @@ TEST(ValuesThatAreNotNumbers, RaceBoxRowsAreLeftOut) {
         {"inf time", "2,-inf,1,36,50.1,5.9,400\r\n"},
         {"inf speed", "2,1714551331,1,inf,50.1,5.9,400\r\n"},
         {"1e999 latitude", "2,1714551331,1,36,1e999,5.9,400\r\n"},
-        {"latitude 99999999", "2,1714551331,1,36,99999999,5.9,400\r\n"},
-        {"longitude -180.5", "2,1714551331,1,36,50.1,-180.5,400\r\n"},
         {"nan altitude", "2,1714551331,1,36,50.1,5.9,nan\r\n"},
     };
     for (const Case& c : cases)
         expect_one_left_out(racebox_csv_parser::parse_racebox_text(head + c.bad_row + tail, "s.csv"), c.name);
+    const Case off_globe[] = {
+        {"latitude 99999999", "2,1714551331,1,36,99999999,5.9,400\r\n"},
+        {"longitude -180.5", "2,1714551331,1,36,50.1,-180.5,400\r\n"},
+    };
+    for (const Case& c : off_globe)
+        expect_place_taken(racebox_csv_parser::parse_racebox_text(head + c.bad_row + tail, "s.csv"), c.name);
     // Decimal commas in a file whose cells are cut at commas: the cells would shift, and the
     // warning names the cause.
     auto split = racebox_csv_parser::parse_racebox_text(head + "2,1714551331,1,36,00,50,1,5,9,400\r\n" + tail, "s.csv");

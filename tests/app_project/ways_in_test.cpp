@@ -56,7 +56,7 @@ std::vector<Sample> ride(std::size_t from = 0, std::size_t to = 20) {
     return out;
 }
 
-enum class Rule { Decades, HalfDecadesAway, PastTheClock, BrokenSpeed, PositionJump, OffTheGlobe, OutOfOrder, NotANumber };
+enum class Rule { Decades, HalfDecadesAway, PastTheClock, BrokenSpeed, PositionJump, OffTheGlobe, OutOfOrder, NotANumber, Empty };
 
 const char* rule_name(Rule r) {
     switch (r) {
@@ -68,6 +68,7 @@ const char* rule_name(Rule r) {
         case Rule::OffTheGlobe: return "a point at latitude 95";
         case Rule::OutOfOrder: return "two points out of order";
         case Rule::NotANumber: return "an elevation that is no number";
+        case Rule::Empty: return "no point at all";
     }
     return "";
 }
@@ -91,12 +92,15 @@ std::vector<Sample> samples_of(Rule rule) {
         case Rule::OffTheGlobe: s[10].latitude = 95.0; break;
         case Rule::OutOfOrder: std::swap(s[5], s[6]); break;
         case Rule::NotANumber: s.push_back({kStart + std::chrono::seconds(20), 45.5 + 20 * 9e-5, std::nullopt, "NaN"}); break;
+        case Rule::Empty: s.clear(); break;
     }
     return s;
 }
 
 // ---- the ways in --------------------------------------------------------------------------------
 
+// The first sample's time; the ride's start when there is none.
+UtcTime first_time(const std::vector<Sample>& samples) { return samples.empty() ? kStart : samples.front().time; }
 double unix_seconds(UtcTime t) { return static_cast<double>(t.time_since_epoch().count()) / 1e9; }
 std::string rfc3339(UtcTime t) { return telemetry::time_text::format_rfc3339(t); }
 // "2024-05-01 10:00:00.000", as a drone writes a date; a time past the clock as its text.
@@ -132,7 +136,7 @@ std::string racebox(const std::vector<Sample>& samples) {
 
 // Times of the day the first sample was taken on, in hhmmss.ss.
 std::string vbo(const std::vector<Sample>& samples) {
-    const std::string first = rfc3339(samples.front().time);
+    const std::string first = rfc3339(first_time(samples));
     const std::string day = first.substr(8, 2) + "/" + first.substr(5, 2) + "/" + first.substr(0, 4);
     std::string text = fmt::format(
         "File created on {0}\r\n\r\n[comments]\r\nUTC Date Started : {0} {1}\r\n\r\n[column names]\r\ntime lat long "
@@ -147,11 +151,14 @@ std::string vbo(const std::vector<Sample>& samples) {
     return text;
 }
 
+// A sheet has no height: a value that is no number is its speed's.
 void xlsx(const fs::path& path, const std::vector<Sample>& samples) {
     test::SheetRows rows{{"s:Time (s)", "s:Speed (m/s)"}};
     for (const Sample& s : samples)
         rows.push_back({past_clock(s) ? "10413792000" : fmt::format("{:.0f}", unix_seconds(s.time)),
-                        s.speed ? fmt::format("{}", *s.speed) : "10"});
+                        *s.elevation ? fmt::format("t:{}", s.elevation)
+                        : s.speed    ? fmt::format("{}", *s.speed)
+                                     : "10"});
     test::write_xlsx(path, rows);
 }
 
@@ -173,12 +180,26 @@ std::string fit(const std::vector<Sample>& samples) {
 }
 
 // Dated blocks without cues, as a drone's subtitles give them: each point at its date.
+// A drone's block of one sample: a dated line and its fields. Samples that all carry a speed are
+// written in the older form, whose H.S and V.S give the ground and the vertical speed.
+std::string drone_block(const Sample& s, bool speeds, const char* elevation) {
+    const std::string date = drone_date(s.time, past_clock(s));
+    if (speeds)
+        return fmt::format("{}\nGPS({:.6f},{:.6f},19) BAROMETER:{} H.S {:.2f}m/s V.S {:.2f}m/s", date, s.longitude, s.latitude,
+                           elevation, *s.speed, *s.speed);
+    return fmt::format("{}\n[latitude: {:.6f}] [longitude: {:.6f}] [rel_alt: {}]", date, s.latitude, s.longitude, elevation);
+}
+
+bool all_have_speeds(const std::vector<Sample>& samples) {
+    return !samples.empty() && std::all_of(samples.begin(), samples.end(), [](const Sample& s) { return s.speed.has_value(); });
+}
+
 std::string srt(const std::vector<Sample>& samples) {
     std::string text;
+    const bool speeds = all_have_speeds(samples);
     for (std::size_t i = 0; i < samples.size(); ++i)
-        text += fmt::format("{}\n{}\n[latitude: {:.6f}] [longitude: {:.6f}] [rel_alt: {}]\n\n", i + 1,
-                            drone_date(samples[i].time, past_clock(samples[i])), samples[i].latitude, samples[i].longitude,
-                            *samples[i].elevation ? samples[i].elevation : "1.300");
+        text += fmt::format("{}\n{}\n\n", i + 1,
+                            drone_block(samples[i], speeds, *samples[i].elevation ? samples[i].elevation : "1.300"));
     return text;
 }
 
@@ -202,9 +223,9 @@ fs::path gopro(const fs::path& folder, const std::vector<Sample>& samples) {
 
 fs::path dji_mp4(const fs::path& folder, const std::vector<Sample>& samples) {
     std::vector<std::vector<std::uint8_t>> packets;
+    const bool speeds = all_have_speeds(samples);
     for (const Sample& s : samples) {
-        const std::string block = fmt::format("{}\n[latitude: {:.6f}] [longitude: {:.6f}] [rel_alt: 1.300]",
-                                              drone_date(s.time, past_clock(s)), s.latitude, s.longitude);
+        const std::string block = drone_block(s, speeds, "1.300");
         packets.emplace_back(block.begin(), block.end());
     }
     const fs::path path = folder / "DJI_0001.MP4";
@@ -322,28 +343,28 @@ Outcome stored(const std::vector<Sample>& samples, const fs::path& folder, const
 std::vector<Rule> all_but(std::initializer_list<Rule> left_out) {
     std::vector<Rule> out;
     for (Rule r : {Rule::Decades, Rule::HalfDecadesAway, Rule::PastTheClock, Rule::BrokenSpeed, Rule::PositionJump,
-                   Rule::OffTheGlobe, Rule::OutOfOrder, Rule::NotANumber})
+                   Rule::OffTheGlobe, Rule::OutOfOrder, Rule::NotANumber, Rule::Empty})
         if (std::find(left_out.begin(), left_out.end(), r) == left_out.end()) out.push_back(r);
     return out;
 }
 
-const std::vector<Rule> kSubtitleRules = {Rule::HalfDecadesAway, Rule::PositionJump};
+const std::vector<Rule> kSubtitleRules = {Rule::HalfDecadesAway, Rule::BrokenSpeed, Rule::PositionJump, Rule::Empty};
 
 // The rules a way's form cannot carry are left out of its row: a FIT file's clock ends in 2106 and
 // its reader drops a record a week from its neighbours before any rule sees it; a VBO file's times
-// are times of one day; a spreadsheet here holds times and speeds only; a GoPro recording dates its
-// samples by one GPS clock, in the order its clip holds them, and its fix filter blanks a fix
-// faster than 30 m/s or off the globe itself, as its own rules have it, without a word; drone
-// subtitles (and a DJI clip's text, which is theirs) carry no speed, give no point for a frame
-// placed off the globe, as their own rules have it, read a NaN as no altitude, and time their
-// frames by the cues and the dates together: a lone date
-// that jumps, however far, or cannot be read, is kept on the clock of the frames around it, which
-// their reader tells; a Strava activity's samples are seconds from its start in 32 bits; a FIT
-// file and a GoPro clip write whole numbers, and a project is JSON, which holds no value that is
-// not a number: its reader refuses such a file whole with a clear error.
+// are times of one day; a spreadsheet holds times, speeds and distances, no places; a GoPro
+// recording dates its samples by one GPS clock, in the order its clip holds them, and its fix
+// filter blanks a fix faster than 30 m/s or off the globe itself, as its own rules have it,
+// without a word; drone subtitles (and a DJI clip's text, which is theirs) give no point for a
+// frame placed off the globe, as their own rules have it, read a NaN as no altitude, and time
+// their frames by the cues and the dates together: a lone date that jumps, however far, or cannot
+// be read, is kept on the clock of the frames around it, which their reader tells; a Strava
+// activity's samples are seconds from its start in 32 bits; a FIT file and a GoPro clip write
+// whole numbers, and a project is JSON, which holds no value that is not a number: its reader
+// refuses such a file whole with a clear error.
 const Way kWays[] = {
     {"FIT file",
-     {Rule::BrokenSpeed, Rule::PositionJump, Rule::OffTheGlobe, Rule::OutOfOrder},
+     {Rule::BrokenSpeed, Rule::PositionJump, Rule::OffTheGlobe, Rule::OutOfOrder, Rule::Empty},
      [](const fs::path& f, const std::vector<Sample>& s) -> Outcome {
          write(f / "ride.fit", fit(s));
          return {imported(f / "ride.fit"), "ride.fit"};
@@ -359,12 +380,12 @@ const Way kWays[] = {
          return {imported(f / "session.csv"), "session.csv"};
      }},
     {"VBO file",
-     {Rule::BrokenSpeed, Rule::PositionJump, Rule::OffTheGlobe, Rule::OutOfOrder, Rule::NotANumber},
+     {Rule::BrokenSpeed, Rule::PositionJump, Rule::OffTheGlobe, Rule::OutOfOrder, Rule::NotANumber, Rule::Empty},
      [](const fs::path& f, const std::vector<Sample>& s) -> Outcome {
          write(f / "run.vbo", vbo(s));
          return {imported(f / "run.vbo"), "run.vbo"};
      }},
-    {"Excel file", all_but({Rule::PositionJump, Rule::OffTheGlobe, Rule::NotANumber}),
+    {"Excel file", all_but({Rule::PositionJump, Rule::OffTheGlobe}),
      [](const fs::path& f, const std::vector<Sample>& s) -> Outcome {
          xlsx(f / "laps.xlsx", s);
          return {imported(f / "laps.xlsx"), "laps.xlsx"};
@@ -381,7 +402,7 @@ const Way kWays[] = {
     {"a 360 recording's sidecar", kSubtitleRules,
      [](const fs::path& f, const std::vector<Sample>& s) { return sidecar(f, s, "VID_0005.insv", "VID_0005.srt"); }},
     {"a GoPro clip's GPS",
-     {Rule::PositionJump},
+     {Rule::PositionJump, Rule::Empty},
      [](const fs::path& f, const std::vector<Sample>& s) -> Outcome {
          return {embedded(video::embedded_gps::extract_embedded_gps(gopro(f, s).string())), "GX010001.MP4"};
      }},
@@ -402,18 +423,18 @@ const Way kWays[] = {
          activity.id = 17;
          activity.name = "Lunch Ride";
          activity.sport_type = "Ride";
-         activity.start_date = s.front().time;
-         return {strava::streams_to_telemetry_track(streams(s, s.front().time), activity), "Lunch Ride"};
+         activity.start_date = first_time(s);
+         return {strava::streams_to_telemetry_track(streams(s, first_time(s)), activity), "Lunch Ride"};
      }},
     {"a Strava activity's streams answer", all_but({Rule::PastTheClock, Rule::NotANumber}),
      [](const fs::path&, const std::vector<Sample>& s) -> Outcome {
-         auto answer = strava::client::activities::read_activity_streams_body(streams_answer(s, s.front().time), 17);
+         auto answer = strava::client::activities::read_activity_streams_body(streams_answer(s, first_time(s)), 17);
          if (!answer) return {fail(answer.error().display()), "Lunch Ride"};
          strava::ActivityResponse activity;
          activity.id = 17;
          activity.name = "Lunch Ride";
          activity.sport_type = "Ride";
-         activity.start_date = s.front().time;
+         activity.start_date = first_time(s);
          return {strava::streams_to_telemetry_track(*answer, activity), "Lunch Ride"};
      }},
     {"a Strava ride kept in a project", all_but({Rule::NotANumber}),
@@ -448,6 +469,26 @@ std::string warnings_of(const TelemetryTrack& t) {
     return all;
 }
 
+// No point at all: a file's reader finds no data (a DJI SRT file says so in its own words), a
+// clip has no route, and a ride of no sample from Strava, a project or a merge is kept as it
+// came, empty, with nothing told.
+void expect_nothing(const Way& way, const Outcome& o) {
+    const std::string_view name = way.name;
+    if (name.ends_with(" file")) {
+        ASSERT_FALSE(o.track) << o.track->points.size() << " points";
+        EXPECT_EQ(o.track.error().message, name.starts_with("DJI SRT")
+                                               ? "This SRT file could not be read as DJI telemetry. Check that "
+                                                 "it is a valid DJI SRT sidecar with GPS fields."
+                                               : "No valid telemetry data was found in this file.");
+    } else if (name.starts_with("a Strava") || name.starts_with("a merge") || name.ends_with("kept in a project")) {
+        ASSERT_TRUE(o.track) << o.track.error().message;
+        EXPECT_TRUE(o.track->points.empty());
+        EXPECT_TRUE(o.track->import_warnings.empty()) << warnings_of(*o.track);
+    } else {
+        EXPECT_FALSE(o.track) << o.track->points.size() << " points";
+    }
+}
+
 void expect_outcome(Rule rule, const Outcome& o) {
     if (rule == Rule::HalfDecadesAway) {
         ASSERT_FALSE(o.track) << o.track->points.size() << " points" << warnings_of(*o.track);
@@ -463,8 +504,14 @@ void expect_outcome(Rule rule, const Outcome& o) {
     ASSERT_EQ(t.points.size(), 20u) << warnings_of(t);
     EXPECT_EQ(t.start_time, kStart);
     EXPECT_NEAR(t.duration_seconds().value_or(0), 19.0, 1e-3);
+    // No speed beyond the bound in any channel it came in by.
+    const auto ride_speed = [](const std::optional<double>& v) { return !v || std::fabs(*v) <= telemetry::kMaxRideSpeedMps; };
     for (const TelemetryPoint& p : t.points) {
-        EXPECT_TRUE(!p.speed_mps || std::fabs(*p.speed_mps) <= telemetry::kMaxRideSpeedMps) << *p.speed_mps;
+        EXPECT_TRUE(ride_speed(p.speed_mps)) << *p.speed_mps;
+        EXPECT_TRUE(ride_speed(p.vertical_speed_mps)) << *p.vertical_speed_mps;
+        if (p.drone) {
+            EXPECT_TRUE(ride_speed(p.drone->horizontal_speed)) << *p.drone->horizontal_speed;
+        }
     }
     switch (rule) {
         case Rule::Decades:
@@ -499,7 +546,8 @@ void expect_outcome(Rule rule, const Outcome& o) {
             break;
         case Rule::NotANumber: EXPECT_TRUE(warned(t, "1 point left out: values that are not numbers")) << warnings_of(t); break;
         case Rule::OutOfOrder: EXPECT_TRUE(t.import_warnings.empty()) << warnings_of(t); break;
-        case Rule::HalfDecadesAway: break;
+        case Rule::HalfDecadesAway:
+        case Rule::Empty: break;
     }
     // In time order, with the ride's distance counted along it.
     for (std::size_t i = 1; i < t.points.size(); ++i) {
@@ -522,7 +570,10 @@ TEST(WaysIn, EveryWayInHoldsEveryRideToTheSameRules) {
         for (const Rule rule : way.rules) {
             SCOPED_TRACE(fmt::format("{}, {}", way.name, rule_name(rule)));
             const fs::path folder = temp_folder("ways_in");
-            expect_outcome(rule, way.take(folder, samples_of(rule)));
+            if (rule == Rule::Empty)
+                expect_nothing(way, way.take(folder, samples_of(rule)));
+            else
+                expect_outcome(rule, way.take(folder, samples_of(rule)));
         }
 }
 
@@ -591,7 +642,7 @@ TEST(WaysIn, ARealRideComesInAlikeEveryWay) {
             } else {
                 EXPECT_NEAR(t.total_distance_m.value_or(0), *want.total_distance_m, *want.total_distance_m * 0.005);
             }
-            // Subtitles and a DJI clip's text carry no speed: theirs is worked out from the places.
+            // Where the form carries the speed (the drones' in their older form), it is the device's.
             const bool speeds = std::find(way.rules.begin(), way.rules.end(), Rule::BrokenSpeed) != way.rules.end() ||
                                 name.starts_with("a GoPro");
             if (speeds) {

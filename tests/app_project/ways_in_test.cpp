@@ -8,7 +8,11 @@
 #include <gtest/gtest.h>
 
 #include "app/edits/track_edits.h"
+#include "app/handlers/project.h"
+#include "app/project_io/apply_project.h"
 #include "app/project_io/settle_numbers.h"
+#include "app/state/editor_view_state.h"
+#include "app/state/project_lifecycle_state.h"
 #include "common/source_paths.h"
 #include "fixture.h"
 #include "project/conversions.h"
@@ -281,27 +285,46 @@ std::string streams_answer(const std::vector<Sample>& samples, UtcTime start) {
                        time, latlng, speed, fmt::arg("n", samples.size()));
 }
 
-// A project whose one ride is kept inside it, as a Strava activity or a clip's DJI metadata is.
-std::string project_text(const std::vector<Sample>& samples, const std::string& source) {
+// The points of a ride as a project keeps them.
+std::string stored_points(const std::vector<Sample>& samples) {
     std::string points;
     for (const Sample& s : samples) {
         if (!points.empty()) points += ", ";
-        points += fmt::format(R"({{"timestamp": "{}", "lat": {:.6f}, "lon": {:.6f}{}{}}})",
-                              past_clock(s) ? "2300-01-01T00:00:00+00:00" : rfc3339(s.time), s.latitude, s.longitude,
-                              s.speed ? fmt::format(R"(, "speed": {})", *s.speed) : "",
-                              *s.elevation ? fmt::format(R"(, "ele": {})", s.elevation) : "");
+        points += fmt::format(
+            R"({{"timestamp": "{}", "lat": {:.6f}, "lon": {:.6f}{}{}}})",
+            past_clock(s) ? "2300-01-01T00:00:00+00:00" : rfc3339(s.time), s.latitude, s.longitude,
+            // A drone's ride keeps its climb and its own ground speed beside the speed.
+            s.speed ? fmt::format(R"(, "speed": {0}, "vertical_speed": {0}, "drone": {{"horizontal_speed": {0}}})", *s.speed)
+                    : "",
+            *s.elevation ? fmt::format(R"(, "ele": {})", s.elevation) : "");
     }
+    return points;
+}
+
+constexpr const char* kProjectHead =
+    R"("version": "2.0", "name": "Kept", "created_at": "2024-05-01T10:00:00Z", "modified_at": "2024-05-01T10:00:00Z",
+"overlay": {}, "display": {}, "timeline": {"last_position": 0, "clips": []})";
+
+// A project whose one ride is kept inside it, as a Strava activity or a clip's DJI metadata is.
+std::string project_text(const std::vector<Sample>& samples, const std::string& source) {
+    const std::string points = stored_points(samples);
     return fmt::format(
-        R"({{"version": "2.0", "name": "Kept", "created_at": "2024-05-01T10:00:00Z", "modified_at": "2024-05-01T10:00:00Z",
-"overlay": {{}}, "display": {{}}, "timeline": {{"last_position": 0, "clips": []}},
-"telemetry_v2": {{"tracks": [{{"id": "7f0c6c1e-4b0e-4f7e-9a55-3c1d2b6e8a10", "name": "Morning Ride", "source": {},
+        R"({{{}, "telemetry_v2": {{"tracks": [{{"id": "7f0c6c1e-4b0e-4f7e-9a55-3c1d2b6e8a10", "name": "Morning Ride", "source": {},
 "embedded_data": {{"name": "Morning Ride", "points": [{}]}}}}]}}}})",
-        source, points);
+        kProjectHead, source, points);
+}
+
+// A project of the older form, whose one ride is kept in its single-ride section.
+std::string older_project_text(const std::vector<Sample>& samples) {
+    return fmt::format(R"({{{}, "telemetry": {{"offset_seconds": 0, "source": "strava",
+"embedded_data": {{"name": "Morning Ride", "points": [{}]}}}}}})",
+                       kProjectHead, stored_points(samples));
 }
 
 struct Outcome {
     Result<TelemetryTrack> track = fail("not read");
     std::string name;  // what the way in names the ride by
+    std::string told = "";  // what the editor says before the refusal, where it tells it
 };
 
 struct Way {
@@ -338,6 +361,14 @@ Outcome stored(const std::vector<Sample>& samples, const fs::path& folder, const
     auto entry = project::conversions::load_telemetry_tracks(loaded->project.telemetry_v2->tracks.at(0));
     if (!entry) return {fail(entry.error()), "Morning Ride"};
     return {std::move(entry->track), "Morning Ride"};
+}
+
+// The project opened in the editor: the ride it shows, or what the editor told instead.
+Outcome opened(AppState& state, std::string told) {
+    if (!state.document.track_manager.entries.empty())
+        return {state.document.track_manager.entries.front().track, "Morning Ride"};
+    if (state.document.telemetry_track) return {*state.document.telemetry_track, "Morning Ride"};
+    return {fail(state.editor.status_notice ? state.editor.status_notice->text : "no ride"), "Morning Ride", std::move(told)};
 }
 
 std::vector<Rule> all_but(std::initializer_list<Rule> left_out) {
@@ -445,6 +476,25 @@ const Way kWays[] = {
      [](const fs::path& f, const std::vector<Sample>& s) {
          return stored(s, f, R"({"type": "dji_mp4_metadata", "path": "/clips/DJI_0001.MP4"})");
      }},
+    {"a Strava ride in a recovered autosave", all_but({Rule::NotANumber}),
+     [](const fs::path& f, const std::vector<Sample>& s) {
+         const fs::path file = f / "autosave.cvproj";
+         write(file, project_text(s, R"({"type": "strava", "activity_id": 17, "activity_name": "Morning Ride"})"));
+         AppState state = fresh_state();
+         state.lifecycle.pending_autosave_recovery = AutosaveRecovery{file, "Last saved: now"};
+         handlers::project::recover_autosave(state);
+         return opened(state, "Couldn't load the telemetry track \u201cMorning Ride\u201d. It stays in the project. ");
+     }},
+    {"a ride in an older project's one-ride section", all_but({Rule::NotANumber}),
+     [](const fs::path& f, const std::vector<Sample>& s) {
+         const fs::path file = f / "older.cvproj";
+         write(file, older_project_text(s));
+         auto loaded = project::Project::load(file);
+         if (!loaded) return Outcome{fail(loaded.error().display()), "Morning Ride"};
+         AppState state = fresh_state();
+         project_io::apply_project(state, std::move(loaded->project), fake_services());
+         return opened(state, "");
+     }},
     {"a merge of two recordings", all_but({}),
      [](const fs::path&, const std::vector<Sample>& s) -> Outcome {
          Document document;
@@ -494,7 +544,7 @@ void expect_outcome(Rule rule, const Outcome& o) {
         ASSERT_FALSE(o.track) << o.track->points.size() << " points" << warnings_of(*o.track);
         EXPECT_EQ(
             o.track.error().message,
-            o.name +
+            o.told + o.name +
                 " spans 34.0 years (1990-05-01 to 2024-05-01); one recording covers at most 30 days, so this is no single ride.");
         return;
     }
@@ -633,10 +683,11 @@ TEST(WaysIn, ARealRideComesInAlikeEveryWay) {
             EXPECT_EQ(t.start_time, samples.front().time);
             EXPECT_NEAR(t.duration_seconds().value_or(0), static_cast<double>(samples.size() - 1), 1e-3);
             // Distances are worked out from the places, except where the form holds them and these
-            // samples give none: a FIT file's reader and a ride kept in a project take a distance as
-            // written, and a spreadsheet here has no places.
+            // samples give none: a FIT file's reader and a ride kept in a project (or its autosave)
+            // take a distance as written, and a spreadsheet here has no places.
             const std::string_view name = way.name;
-            const bool derived = !name.starts_with("Excel") && !name.starts_with("FIT") && !name.ends_with("kept in a project");
+            const bool derived = !name.starts_with("Excel") && !name.starts_with("FIT") &&
+                                 name.find("project") == std::string_view::npos && !name.ends_with("autosave");
             if (!derived) {
                 EXPECT_FALSE(t.total_distance_m);
             } else {

@@ -44,5 +44,45 @@ TEST(ProjectNonFinite, SaveAndAutosaveOfNonFiniteEditorValuesOpenAgain) {
     check(*autosave);
 }
 
+// A number of the editor's rides, clips and overlays that went NaN or infinite (a ride that
+// skipped the admission step, a sync time, an offset, an overlay's place) is no number a project
+// can hold: the save writes none, and the project opens again whole, every number in it one.
+TEST(ProjectNonFinite, RideClipAndOverlayNumbersThatAreNoNumbersOpenAgain) {
+    AppState state = applied(make_fixture_project().project);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    ASSERT_FALSE(state.document.track_manager.entries.empty());
+    for (auto& entry : state.document.track_manager.entries) {
+        entry.offset_seconds = nan;
+        auto& points = entry.track.points.mut();
+        ASSERT_GE(points.size(), 2u);
+        points[1].speed_mps = inf;
+        points[1].latitude = nan;
+        points[1].elevation_m = -inf;
+    }
+    ASSERT_FALSE(state.document.timeline.clips.empty());
+    state.document.timeline.clips[0].telemetry_sync_time = nan;
+    ASSERT_FALSE(state.document.overlay.layout.elements.empty());
+    state.document.overlay.layout.elements[0].position.x = std::numeric_limits<float>::quiet_NaN();
+
+    const fs::path saved = temp_folder("nan_rides") / "rides.cvproj";
+    ASSERT_TRUE(project_io::build_project(state).save(saved));
+    auto loaded = project::Project::load(saved);
+    ASSERT_TRUE(loaded) << loaded.error().display();
+    const auto finite = [](const std::optional<double>& v) { return !v || std::isfinite(*v); };
+    ASSERT_TRUE(loaded->project.telemetry_v2);
+    bool kept = false;  // a ride kept inside the project, whose points the file holds
+    for (const auto& track : loaded->project.telemetry_v2->tracks) {
+        EXPECT_TRUE(std::isfinite(track.offset_seconds)) << track.name;
+        if (!track.embedded_data) continue;
+        kept = kept || !track.embedded_data->points.empty();
+        for (const auto& p : track.embedded_data->points)
+            EXPECT_TRUE(finite(p.speed_mps) && finite(p.latitude) && finite(p.elevation_m)) << track.name;
+    }
+    EXPECT_TRUE(kept);
+    EXPECT_TRUE(finite(loaded->project.timeline.clips.at(0).telemetry_sync_time));
+    EXPECT_TRUE(std::isfinite(loaded->project.overlay.layout.elements.at(0).position.x));
+}
+
 }  // namespace
 }  // namespace corvanta::app

@@ -290,13 +290,14 @@ std::string stored_points(const std::vector<Sample>& samples) {
     std::string points;
     for (const Sample& s : samples) {
         if (!points.empty()) points += ", ";
-        points += fmt::format(
-            R"({{"timestamp": "{}", "lat": {:.6f}, "lon": {:.6f}{}{}}})",
-            past_clock(s) ? "2300-01-01T00:00:00+00:00" : rfc3339(s.time), s.latitude, s.longitude,
-            // A drone's ride keeps its climb and its own ground speed beside the speed.
-            s.speed ? fmt::format(R"(, "speed": {0}, "vertical_speed": {0}, "drone": {{"horizontal_speed": {0}}})", *s.speed)
-                    : "",
-            *s.elevation ? fmt::format(R"(, "ele": {})", s.elevation) : "");
+        points += fmt::format(R"({{"timestamp": "{}", "lat": {:.6f}, "lon": {:.6f}{}{}}})",
+                              past_clock(s) ? "2300-01-01T00:00:00+00:00" : rfc3339(s.time), s.latitude, s.longitude,
+                              // A drone's ride keeps its climb and its own ground speed beside the speed.
+                              s.speed ? fmt::format(R"(, "speed": {0}, "vertical_speed": {0}, "drone": {{"horizontal_speed": {0},
+"aircraft_forward_speed": {0}, "aircraft_lateral_speed": {0}, "camera_forward_speed": {0}, "camera_lateral_speed": {0}}})",
+                                                    *s.speed)
+                                      : "",
+                              *s.elevation ? fmt::format(R"(, "ele": {})", s.elevation) : "");
     }
     return points;
 }
@@ -559,8 +560,10 @@ void expect_outcome(Rule rule, const Outcome& o) {
     for (const TelemetryPoint& p : t.points) {
         EXPECT_TRUE(ride_speed(p.speed_mps)) << *p.speed_mps;
         EXPECT_TRUE(ride_speed(p.vertical_speed_mps)) << *p.vertical_speed_mps;
-        if (p.drone) {
-            EXPECT_TRUE(ride_speed(p.drone->horizontal_speed)) << *p.drone->horizontal_speed;
+        if (const auto& d = p.drone) {
+            for (const auto& v : {d->horizontal_speed, d->aircraft_forward_speed, d->aircraft_lateral_speed,
+                                  d->camera_forward_speed, d->camera_lateral_speed})
+                EXPECT_TRUE(ride_speed(v)) << *v;
         }
     }
     switch (rule) {

@@ -382,8 +382,9 @@ std::vector<Rule> all_but(std::initializer_list<Rule> left_out) {
 
 const std::vector<Rule> kSubtitleRules = {Rule::HalfDecadesAway, Rule::BrokenSpeed, Rule::PositionJump, Rule::Empty};
 
-// The rules a way's form cannot carry are left out of its row: a FIT file's clock ends in 2106 and
-// its reader drops a record a week from its neighbours before any rule sees it; a VBO file's times
+// The rules a way's form cannot carry are left out of its row: a FIT file's dates run from 1998 (a
+// smaller time counts from the device's switch-on) to 2106, so its records years apart are in
+// tests/telemetry/importers/hostile_times.h; a VBO file's times
 // are times of one day; a spreadsheet holds times, speeds and distances, no places; a GoPro
 // recording dates its samples by one GPS clock, in the order its clip holds them, and its fix
 // filter blanks a fix faster than 30 m/s or off the globe itself, as its own rules have it,

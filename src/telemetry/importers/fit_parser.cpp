@@ -616,17 +616,10 @@ ImportResult<TelemetryTrack> ActivityBuilder::finish(const std::filesystem::path
                       : fmt::format("{}; {} record{} with implausible times dropped", *damage_, dropped, dropped == 1 ? "" : "s");
         log::event(log::Level::Warn, kTarget, "FIT file is damaged; the records before the damage were kept",
                    {{"damage", *warning}, {"points", points_.size()}});
-    } else {
-        // A whole file is one activity: a record a little out of order is put in its place, but
-        // none lies a week before the first or after the one before it.
-        constexpr auto kWeek = std::chrono::hours(24 * 7);
-        dropped = drop_implausible_times(kWeek, kWeek);
-        if (dropped != 0) {
-            warning = fmt::format("{} record{} with implausible times dropped", dropped, dropped == 1 ? "" : "s");
-            log::event(log::Level::Warn, kTarget, "FIT records with implausible times were dropped",
-                       {{"dropped", dropped}, {"points", points_.size()}});
-        }
     }
+    // A whole file's times far apart are the admission step's to judge: it keeps the 30 days that
+    // hold most of the records, as for every way in, where a first record of a clock not yet set
+    // would otherwise outweigh the whole ride after it.
     if (points_.empty()) return import_fail(TelemetryImportError::no_data_found());
     // The grade from elevation where a record has none, over the points kept.
     fill_gradient_from_elevation(points_, true);

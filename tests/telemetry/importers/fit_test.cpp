@@ -158,8 +158,7 @@ TEST(FitReader, TimestampZeroIsTheFitEpochAndCompressedTimestampsFollowIt) {
     EXPECT_EQ(time_text::format_rfc3339(*track->points[2].timestamp), "1989-12-31T00:00:34Z");
 }
 
-// Compressed times go on across 2^32 as the ride does; a ride whose full times jump years ahead or
-// run back before its start keeps its first part, and the import says what it dropped.
+// Compressed times go on across 2^32 as the ride does.
 TEST(FitReader, TimesAcrossTheWrapAndYearsApart) {
     for (const auto& f : test::hostile_fits::crafted()) {
         SCOPED_TRACE(f.name);

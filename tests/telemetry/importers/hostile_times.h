@@ -107,6 +107,26 @@ inline std::vector<Crafted> crafted() {
         out.push_back(
             {"weekly_for_76_years.fit", e.finish(), "weekly_for_76_years.fit spans 76.6 years (1999-12-31 to 2076-08-20)", true});
     }
+    // FIT records in two parts years apart, as every way in holds them: a part of a few records
+    // beside the ride, before it (a clock not yet set) or after it, is left out, and two parts
+    // alike are no single ride, whichever comes first in the file.
+    {
+        const auto parts = [](std::uint32_t first, std::uint32_t first_count, std::uint32_t second, std::uint32_t second_count) {
+            FitEncoder e;
+            e.define(0, telemetry::fit::mesg_num::kRecord, {{253, 4, bt::kUInt32}, {3, 1, bt::kUInt8}});
+            for (std::uint32_t i = 0; i < first_count; ++i) e.data(0, {first + i, 130});
+            for (std::uint32_t i = 0; i < second_count; ++i) e.data(0, {second + i, 140});
+            return e.finish();
+        };
+        // FIT seconds of 1 January 2010, 2020 and 2024.
+        constexpr std::uint32_t k2010 = 631'238'400, k2020 = 946'771'200, k2024 = 1'073'001'600;
+        out.push_back({"first_record_of_2010.fit", parts(k2010, 1, k2024, 100), "1 point outside them left out", false, 100, 99});
+        out.push_back({"last_record_of_2010.fit", parts(k2024, 100, k2010, 1), "1 point outside them left out", false, 100, 99});
+        out.push_back({"times_jump_four_years.fit", parts(k2020, 100, k2024, 100),
+                       "times_jump_four_years.fit spans 4.0 years (2020-01-01 to 2024-01-01)", true});
+        out.push_back({"times_run_back_four_years.fit", parts(k2024, 100, k2020, 100),
+                       "times_run_back_four_years.fit spans 4.0 years (2020-01-01 to 2024-01-01)", true});
+    }
     // Dated blocks without cues from 1970 to 2199.
     {
         std::string text;

@@ -16,6 +16,7 @@
 #include "app/views/sync_modal/map_column.h"
 #include "app_editor/editor_fixtures.h"
 #include "app_editor/journey_steps.h"
+#include "app_editor/kept_preferences.h"
 #include "app_editor/menu_driving.h"
 #include "telemetry/importers/fit_encoder.h"
 #include "telemetry/importers/fit_profile.h"
@@ -128,6 +129,7 @@ enum class Way { AutoSyncThisClip, SyncToMap };
 
 class ExternalRideSync : public ::testing::TestWithParam<std::tuple<Way, double, bool>> {
 protected:
+    KeptPreferences kept;  // auto-sync and the unit system are this journey's
     const char* key = nullptr;
     std::string saved_key;
     void SetUp() override {

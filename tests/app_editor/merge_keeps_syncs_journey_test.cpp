@@ -8,6 +8,7 @@
 #include "app/state/editor_view_state.h"
 #include "app/state/project_lifecycle_state.h"
 #include "app_editor/journey_steps.h"
+#include "app_editor/kept_preferences.h"
 #include "app_editor/menu_driving.h"
 
 namespace corvanta::app {
@@ -25,6 +26,7 @@ std::pair<double, double> shown_at(const AppState& s, double into) {
 }
 
 TEST(MergeKeepsSyncs, AClipSyncedToAMergedRideShowsTheSameSeconds) {
+    const KeptPreferences kept;  // auto-sync and several rides are this journey's
     // Filmed 30 s into the first ride; the second, a phone's, starts 5 s after it.
     const fs::path timed = make_clip("merge_keeps_timed.mp4", 3, "-metadata creation_time=2023-11-14T22:13:50Z");
     ASSERT_FALSE(timed.empty());

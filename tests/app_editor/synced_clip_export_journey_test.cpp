@@ -5,6 +5,7 @@
 
 #include "app/state/auto_sync_runs.h"
 #include "journey_steps.h"
+#include "kept_preferences.h"
 #include "preview_pictures.h"
 #include "video/data_track_mp4.h"
 #include "video/gpmf_builder.h"
@@ -86,7 +87,10 @@ struct Case {
     int nudges;  // presses of ] (above 0) or [ (below) with the clip picked
 };
 
-class SyncedClipExport : public ExportJourney<Case> {};
+class SyncedClipExport : public ExportJourney<Case> {
+protected:
+    KeptPreferences kept;  // the unit system is this journey's
+};
 
 TEST_P(SyncedClipExport, TheFileShowsTheRideAtThePreviewsMomentOfEachFrame) {
     const Case& c = GetParam();

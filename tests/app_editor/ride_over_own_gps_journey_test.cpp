@@ -12,6 +12,7 @@
 #include "app/state/auto_sync_runs.h"
 #include "app_editor/editor_fixtures.h"
 #include "app_editor/journey_steps.h"
+#include "app_editor/kept_preferences.h"
 #include "app_editor/menu_driving.h"
 #include "telemetry/importers/fit_encoder.h"
 #include "telemetry/importers/fit_profile.h"
@@ -88,6 +89,7 @@ double ride_second(const telemetry::TelemetryPoint& p) {
 }
 
 TEST(RideOverOwnGps, TheRideIsPlacedWhereTheClipWasFilmed) {
+    const KeptPreferences kept;  // auto-sync on import is this journey's
     const fs::path clip = gopro_clip_of_ride("GX010007.MP4");
     ASSERT_FALSE(clip.empty());
     auto opener = std::make_shared<ScriptedOpener>();

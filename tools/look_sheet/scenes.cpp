@@ -224,7 +224,7 @@ compositor::overlay::OverlayCanvas canvas_for(std::vector<OverlayElement> elemen
     canvas.apply_overlay_theme(look);
     canvas.set_current_time(ride.time);
     canvas.set_current_sample(ride.sample);
-    canvas.set_ride_progress(0.5f);
+    canvas.set_ride_progress(ride.progress);
     canvas.heading = ride.heading;
     canvas.ftp = 250;
     if (!ride.track.points.empty()) canvas.ride_start = ride.track.points.front().timestamp;
@@ -287,7 +287,7 @@ FrameInputs frame_inputs(const compositor::overlay::OverlayCanvas& canvas, const
     FrameInputs frame;
     frame.elements = canvas.layout.elements;
     frame.sample = ride.sample;
-    frame.ride_progress = 0.5f;
+    frame.ride_progress = ride.progress;
     frame.heading = ride.heading;
     frame.timeline_time = frame.timing_time = frame.profile_time = ride.time;
     if (canvas.segment_state) {

@@ -80,6 +80,7 @@ struct Ride {
     telemetry::TelemetryTrack track;
     telemetry::TelemetryPoint sample;
     double time = 0.0;  // seconds from the ride's start
+    float progress = 0.5f;  // the share of the ride behind the picture, where the graphs' markers stand
     std::optional<telemetry::LapState> laps;
     std::shared_ptr<const telemetry::LapProfile> lap_profile;
     std::shared_ptr<const telemetry::SplitsProfile> splits;

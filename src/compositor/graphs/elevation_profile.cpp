@@ -119,10 +119,23 @@ void draw_gradient_fill_marker(DrawTarget& frame, const RectF& rect, const telem
         // its ends, a reader's gap past the line's half stroke and both casings. Beside the ends
         // too: on a valley's steep side the stroke and casing reach sideways into the label's.
         if (plot.width > 0.0f) {
+            // Centred over a marker near the ride's start or end, the label ran past the plate's
+            // side: it slides along to keep a reader's gap inside it (centred on a plate too narrow).
+            if (const auto ink = readable_ink(run)) {
+                const float side = legible_px(2.0f * Casing{}.reach + 4.0f);
+                const float lo = rect.x + side, hi = rect.x + rect.w - side;
+                if (ink->w > hi - lo)
+                    run.position.x += rect.x + 0.5f * rect.w - (ink->x + 0.5f * ink->w);
+                else if (ink->x < lo)
+                    run.position.x += lo - ink->x;
+                else if (ink->x + ink->w > hi)
+                    run.position.x += hi - (ink->x + ink->w);
+            }
+            const float cx = run.position.x;
             const float clear = 0.006f * H + legible_px(2.0f * Casing{}.reach + 4.0f) + 1.0f;
             const float half = 0.5f * readable_width(run) + clear;
             float top = my;
-            for (float x = std::fmax(mx - half, plot.left); x <= std::fmin(mx + half, plot.left + plot.width); x += 1.0f) {
+            for (float x = std::fmax(cx - half, plot.left); x <= std::fmin(cx + half, plot.left + plot.width); x += 1.0f) {
                 const float t = (x - plot.left) / plot.width;
                 top = std::fmin(top, plot.top + plot.height -
                                          scaled_height(windowing::sample_at(profile, t), pivot, elevation_scale) * plot.height);
@@ -130,10 +143,12 @@ void draw_gradient_fill_marker(DrawTarget& frame, const RectF& rect, const telem
             run.position.y = std::fmin(run.position.y, top - clear);
             // Lifted that far (on a narrow file, drawn larger) it came to straddle the top edge of
             // the element's plate, or to stand so close under it that the edge ran into the tops of
-            // its letters ("ft" a pixel under it): it stands clear above it instead.
+            // its letters ("ft" a pixel under it), or so close over it that its rim met the edge:
+            // it stands clear above it instead.
             const float under_edge = rect.y + legible_px(2.0f) + 1.0f;
-            if (const auto ink = readable_ink(run); ink && ink->y < under_edge && ink->y + ink->h > rect.y)
-                run.position.y -= ink->y + ink->h - rect.y + legible_px(2.0f * Casing{}.reach + 4.0f);
+            const float over_edge = legible_px(2.0f * Casing{}.reach + 4.0f);
+            if (const auto ink = readable_ink(run); ink && ink->y < under_edge && ink->y + ink->h > rect.y - over_edge)
+                run.position.y -= ink->y + ink->h - rect.y + over_edge;
         }
         frame.fill_text(run);
     }

@@ -12,6 +12,7 @@
 #include "app/views/sync_modal/map_column.h"
 #include "app_editor/editor_gestures.h"
 #include "app_editor/journey_steps.h"
+#include "app_editor/kept_preferences.h"
 #include "common/run_until.h"
 #include "strava_flow_fixture.h"
 #include "ui/tree_query.h"
@@ -77,14 +78,17 @@ class ReplacedRideSyncs : public StravaFlow {
 protected:
     const char* key = nullptr;
     std::string saved_key;
+    std::optional<KeptPreferences> kept;  // auto-sync on import is this journey's; the editor saves it
     void SetUp() override {
         StravaFlow::SetUp();
+        kept.emplace();  // in the test's home, which the set-up gives
         // No map key: Sync to Map draws the route alone.
         if ((key = std::getenv("MAPBOX_API_KEY"))) saved_key = key;
         ::unsetenv("MAPBOX_API_KEY");
     }
     void TearDown() override {
         if (key) ::setenv("MAPBOX_API_KEY", saved_key.c_str(), 1);
+        kept.reset();
         StravaFlow::TearDown();
     }
 };

@@ -474,8 +474,7 @@ std::optional<std::vector<drawing::RectF>> drawn_column_stack(const ElementConte
     };
     std::vector<renders::ColumnPlaced> column;
     for (const auto& other : c.frame.elements)
-        if (shown(other) && renders::shares_column(other, c.element))
-            if (auto p = placed(other); !p.still) column.push_back(std::move(p));
+        if (shown(other) && renders::shares_column(other, c.element)) column.push_back(placed(other));
     return renders::stacked_nearer(target, c.element, renders::row_neighbour_box(target, own, ink), column, [&] {
         std::vector<renders::ColumnPlaced> rest;
         for (const auto& other : c.frame.elements)

@@ -147,8 +147,7 @@ std::optional<std::vector<drawing::RectF>> canvas_column_stack(const overlay::El
     };
     std::vector<ColumnPlaced> column;
     for (const auto& other : c.layout.elements)
-        if (shown(other) && shares_column(other, a.element))
-            if (auto p = placed(other); !p.still) column.push_back(std::move(p));
+        if (shown(other) && shares_column(other, a.element)) column.push_back(placed(other));
     return stacked_nearer(a.frame, a.element, row_neighbour_box(a.frame, laid(a.element), ink), column, [&] {
         std::vector<ColumnPlaced> rest;
         for (const auto& other : c.layout.elements)

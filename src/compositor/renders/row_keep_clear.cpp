@@ -322,6 +322,8 @@ struct Member {
     const layout::OverlayElement* element = nullptr;
     std::vector<drawing::RectF> boxes;
     bool moved = false;
+    // A GPU instrument of the column, where its own fold stacks it: the 2-D ones step clear of it.
+    bool fixed = false;
 };
 
 // The column's members, the nearest the edge first, each moved by the least whole-pixel step that
@@ -333,6 +335,7 @@ std::vector<Member> fold_column(std::vector<Member> column, int edge, float gap)
         return l.element->id.to_string() < r.element->id.to_string();
     });
     for (std::size_t i = 0; i < column.size(); ++i) {
+        if (column[i].fixed) continue;
         float rise = 0.0f;
         for (const auto& b : column[i].boxes)
             for (std::size_t j = 0; j < i; ++j)
@@ -363,7 +366,7 @@ std::optional<std::vector<drawing::RectF>> stacked_nearer(const drawing::DrawTar
     const float gap = column_gap();
     std::vector<Member> members{{&e, {own}}};
     for (const auto& m : column)
-        if (!m.still && shares_column(*m.element, e) && m.element->id != e.id) members.push_back({m.element, m.boxes});
+        if (shares_column(*m.element, e) && m.element->id != e.id) members.push_back({m.element, m.boxes, false, m.still});
     if (members.size() < 2) return std::nullopt;
     // The column decides as one: where it steps, every member steps as far as this fold has it, so
     // none steps onto another that stayed.
@@ -378,12 +381,17 @@ std::optional<std::vector<drawing::RectF>> stacked_nearer(const drawing::DrawTar
     };
     if (refused(folded, leaves_room)) return std::nullopt;
     // What stands outside the column: each element where it is laid out and, in a column of its
-    // own that keeps to the room, where that column steps. A GPU-drawn one stands as laid out.
+    // own that keeps to the room, where that column steps. A GPU-drawn one stands as laid out;
+    // one of this column nearer the edge was weighed in the fold.
     const auto others = rest();
     std::vector<drawing::RectF> outside;
     std::vector<const layout::OverlayElement*> seen;
+    const auto folded_before = [&](const layout::OverlayElement* x) {
+        return std::any_of(folded.begin(), own_at, [&](const Member& m) { return m.element == x; });
+    };
     for (const auto& o : others) {
         if (o.element->id == e.id || (!o.still && shares_column(*o.element, e))) continue;
+        if (o.still && shares_column(*o.element, e) && folded_before(o.element)) continue;
         outside.insert(outside.end(), o.boxes.begin(), o.boxes.end());
         if (o.still || std::find(seen.begin(), seen.end(), o.element) != seen.end()) continue;
         std::vector<Member> theirs;

@@ -172,8 +172,9 @@ struct ColumnPlaced {
 // Where the readouts of `e`'s column nearer the edge stand once each has stepped clear of those
 // below it, by the least whole-pixel step at which it clears them by the column's gap; none where
 // `e` itself stays where it is laid out. `own` is `e`'s box there as its neighbours see it
-// (row_neighbour_box), `column` the other members of its column that are drawn in 2-D
-// (shares_column), and `rest` gives every other element shown, asked for only where `e` steps.
+// (row_neighbour_box), `column` the other members of its column (shares_column), and `rest` gives
+// every other element shown, asked for only where `e` steps. A GPU-drawn member (`still`) stands
+// fixed where its own column stacks it and the 2-D ones step clear of it.
 // The column steps as one: where any member's step would leave the room or take it onto what
 // stands outside the column (another column as far as that one steps), the whole column stands
 // as laid out, a column too tall for the frame too.

@@ -42,8 +42,7 @@ constexpr int kTextChange = 32;
 constexpr std::uint8_t kGpuLooks[] = {7, 8, 9, 10};  // voxel_luxe, retro_pixel, apex, anime
 
 // Elements still on each other, by preset and look, at one shape or more: the anime elevation
-// panel's label stands up into the result card's foot at 16:9; Power Training's Normalized Power
-// and Time in Zones stand in no column of instruments.
+// panel's label stands up into the result card's foot at 16:9.
 struct OpenLook {
     const char* preset;
     std::uint8_t look;
@@ -53,8 +52,6 @@ struct OpenLook {
 const OpenLook kOpenLooks[] = {
     {"Full Dashboard", 10, {{"Elevation Profile", "Segment Result"}}},
     {"Segment Focused", 10, {{"Elevation Profile", "Segment Result"}}},
-    {"Power Training", 9, {{"Cadence", "Normalized Power"}, {"Power", "Time in Zones"}}},
-    {"Power Training", 10, {{"Cadence", "Normalized Power"}, {"Power", "Time in Zones"}}},
 };
 // clang-format on
 

@@ -15,7 +15,8 @@ namespace corvanta::app::editor_testing {
 
 struct Drawn {
     std::vector<std::string> texts;
-    std::map<std::string, std::vector<std::uint8_t>> canvases;
+    std::map<std::string, std::vector<std::uint8_t>> canvases;  // premultiplied B, G, R, A
+    std::map<std::string, int> widths;
 };
 
 inline Drawn drawn(Driver& d) {
@@ -29,6 +30,7 @@ inline Drawn drawn(Driver& d) {
             n.canvas->draw(n.canvas->create_state(), buffer, {n.bounds.width, n.bounds.height}, std::nullopt,
                            d.runtime().theme());
             out.canvases[n.path] = std::move(pixels);
+            out.widths[n.path] = w;
         }
         return true;
     });

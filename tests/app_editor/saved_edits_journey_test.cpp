@@ -12,15 +12,18 @@
 #include <string>
 #include <vector>
 
+#include "app/animation_library/catalogue.h"
 #include "app/project_io/apply_project.h"
 #include "app/state/derived_profiles.h"
 #include "app/state/editor_view_state.h"
 #include "app/state/project_lifecycle_state.h"
+#include "app/views/look/sidebar_texts.h"
 #include "app_editor/drawn_window.h"
 #include "app_editor/editor_gestures.h"
 #include "app_editor/export_video_step.h"
 #include "app_editor/journey_steps.h"
 #include "app_editor/menu_driving.h"
+#include "common/review_png.h"
 #include "compositor/presets/builtin_presets.h"
 #include "compositor/renders/canvas_registration.h"
 #include "project/autosave.h"
@@ -256,6 +259,60 @@ std::function<void(JourneyDriver&, FakeZenity&)> in_inspector_of(OverlayType kin
     };
 }
 
+// The text typed into the field with the id, in place of what it held, and Return pressed.
+bool type_into(Driver& d, std::string_view id, const std::string& text) {
+    if (!scroll_into_view(d, id) || !d.click(id)) return false;
+    d.key('a', ui::Modifiers{.ctrl = true});
+    d.type(text);
+    d.key(ui::keys::Return);
+    d.advance(200ms, 10ms);
+    return true;
+}
+
+// The library's card of the second animation picked and applied, once the library is open.
+void pick_from_library(JourneyDriver& d) {
+    ASSERT_TRUE(run_until(d, [&](const AppState&) { return d.pump(), d.find("Apply") != nullptr; }));
+    const auto& entries = animation_library::catalogue();
+    ASSERT_GT(entries.size(), 1u);
+    ASSERT_TRUE(d.click("animation_card." + std::string(entries[1].id)));
+    d.advance(100ms, 10ms);
+    ASSERT_TRUE(d.click("Apply"));
+    d.advance(300ms, 20ms);
+}
+
+// A second ride added beside the first from the Files tab's Add Telemetry (a labs choice).
+void add_second_ride(JourneyDriver& d, FakeZenity& zenity) {
+    zenity.answer_telemetry(make_gpx("saved_edits_second_ride.gpx", 100, 4));
+    if (!d.find("Add Telemetry")) {
+        ASSERT_TRUE(d.click("rail_Files"));
+    }
+    ASSERT_TRUE(scroll_into_view(d, "Add Telemetry"));
+    ASSERT_TRUE(d.click("Add Telemetry"));
+    ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.document.track_manager.entries.size() == 2; }));
+    d.advance(300ms, 20ms);
+}
+
+// The nth button (in drawing order) inside the node with the id, clicked where it is drawn.
+bool click_button_in(Driver& d, std::string_view id, std::size_t nth) {
+    ui::Node* root = d.find(id);
+    if (!root) return false;
+    std::optional<ui::Point> at;
+    std::size_t seen = 0;
+    ui::visit(*root, [&](ui::Node& n) {
+        if (at || n.kind != ui::Kind::Button) return !at;
+        if (seen++ != nth) return true;
+        const auto chain = ui::locate(d.runtime().tree(), n.path, d.runtime().widgets(), {0, 0, 1e6f, 1e6f});
+        if (!chain.empty()) at = chain.back().rect.center();
+        return false;
+    });
+    if (!at) return false;
+    d.click(*at);
+    d.advance(100ms, 10ms);
+    return true;
+}
+
+void with_tracks(preferences::AppPreferences& p) { p.labs.multi_track_telemetry = true; }
+
 const std::vector<Edit>& edits() {
     static const std::vector<Edit> table = {
         {"Nothing", OverlayType::SpeedGauge, [](JourneyDriver&, FakeZenity&) {}, {}, false},
@@ -343,6 +400,58 @@ const std::vector<Edit>& edits() {
              ASSERT_TRUE(click_in_inspector(d, "Override"));
              ASSERT_TRUE(swatch_below(d, "ACCENT COLOR", 4));
          }},
+        {"MaxSpeed", OverlayType::SpeedGauge,
+         [](JourneyDriver& d, FakeZenity&) {
+             ASSERT_TRUE(inspect(d, OverlayType::SpeedGauge));
+             ASSERT_TRUE(click_in_inspector(d, "Custom"));
+             ASSERT_TRUE(type_into(d, "inline_edit.Max Speed", "45"));
+             ASSERT_TRUE(first_of(d.state(), OverlayType::SpeedGauge)->style.speed_gauge_max_mps ||
+                         d.state().document.overlay.styles.speed_gauge_max_mps);
+         }},
+        {"AnimationTrack", std::nullopt,
+         [](JourneyDriver& d, FakeZenity&) {
+             ASSERT_TRUE(d.click("rail_Animations"));
+             ASSERT_TRUE(d.click("animations.add_track"));
+             d.advance(200ms, 20ms);
+             ASSERT_TRUE(d.click("Add Animation"));
+             pick_from_library(d);
+             if (::testing::Test::HasFatalFailure()) return;
+             const auto& tracks = d.state().document.animation_tracks.tracks;
+             ASSERT_EQ(tracks.size(), 1u);
+             ASSERT_EQ(tracks[0].clips.size(), 1u) << "no animation on the track";
+         }},
+        {"AnimationTrackLooks", std::nullopt,
+         [](JourneyDriver& d, FakeZenity&) {
+             ASSERT_TRUE(d.click("rail_Animations"));
+             ASSERT_TRUE(d.click("animations.add_track"));
+             d.advance(200ms, 20ms);
+             ASSERT_EQ(d.state().document.animation_tracks.tracks.size(), 1u);
+             // The header's buttons after the name: colour swatch, eye, lock, bin.
+             const std::string header = fmt::format("animation_track.{}", d.state().document.animation_tracks.tracks[0].id);
+             for (const std::size_t nth : {2u, 3u, 4u}) ASSERT_TRUE(click_button_in(d, header, nth)) << nth;
+             const auto& t = d.state().document.animation_tracks.tracks[0];
+             EXPECT_FALSE(t.visible);
+             EXPECT_TRUE(t.locked);
+         }},
+        {"SecondRide", std::nullopt, add_second_ride, with_tracks},
+        {"SecondRideActive", std::nullopt,
+         [](JourneyDriver& d, FakeZenity& zenity) {
+             add_second_ride(d, zenity);
+             if (::testing::Test::HasFatalFailure()) return;
+             const auto second = d.state().document.track_manager.entries[1].id;
+             ASSERT_TRUE(d.click(views::side_panel_name(d.state().document.track_manager.entries[1].name)));
+             ASSERT_EQ(d.state().document.track_manager.primary_track_id, second);
+         },
+         with_tracks},
+        {"MergedRides", std::nullopt,
+         [](JourneyDriver& d, FakeZenity& zenity) {
+             add_second_ride(d, zenity);
+             if (::testing::Test::HasFatalFailure()) return;
+             ASSERT_TRUE(scroll_into_view(d, "Merge Telemetry"));
+             ASSERT_TRUE(d.click("Merge Telemetry"));
+             ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.document.tracks_merged; }));
+         },
+         with_tracks},
         {"ReplaceRide", std::nullopt,
          [](JourneyDriver& d, FakeZenity& zenity) {
              zenity.answer_telemetry(make_gpx("saved_edits_other_ride.gpx", 90, 7));
@@ -432,7 +541,17 @@ protected:
         ASSERT_EQ(before.canvases.size(), after.canvases.size());
         for (const auto& [path, pixels] : before.canvases) {
             ASSERT_TRUE(after.canvases.contains(path)) << path;
-            EXPECT_TRUE(after.canvases.at(path) == pixels) << "the canvas at " << path << " draws otherwise when back";
+            if (after.canvases.at(path) == pixels) continue;
+            ADD_FAILURE() << "the canvas at " << path << " draws otherwise when back";
+            const int w = before.widths.at(path);
+            for (const auto& [side, shown] : {std::pair{"before", &pixels}, std::pair{"after", &after.canvases.at(path)}}) {
+                std::vector<std::uint8_t> rgba = *shown;
+                for (std::size_t i = 0; i + 3 < rgba.size(); i += 4) std::swap(rgba[i], rgba[i + 2]);
+                std::string name = fmt::format("saved_edits_{}_{}_{}.png", edit.name, path, side);
+                std::replace_if(
+                    name.begin(), name.end(), [](char c) { return c == '#' || c == '/'; }, '_');
+                corvanta::testing::write_review_png(name, rgba, w, static_cast<int>(rgba.size() / 4 / w));
+            }
         }
     }
 };

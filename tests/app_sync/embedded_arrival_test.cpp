@@ -31,7 +31,7 @@ TEST(EmbeddedArrival, GoproTrackIsNamedColouredAndPrimary) {
     ASSERT_EQ(s.document.track_manager.entries.size(), 1u);
     const auto& e = s.document.track_manager.entries[0];
     EXPECT_EQ(e.name, "GoPro embedded telemetry from GX010123.MP4");
-    EXPECT_EQ(e.color, (telemetry::TrackColor{0.95F, 0.55F, 0.25F, 1.0F}));
+    EXPECT_EQ(e.color, (telemetry::TrackColor{0xF2 / 255.0F, 0x8C / 255.0F, 0x3F / 255.0F, 1.0F}));  // #F28C3F, as saved
     EXPECT_EQ(s.document.track_manager.primary_track_id, e.id);
     EXPECT_EQ(s.document.track_manager.active_track_id, e.id);
     EXPECT_EQ(s.document.primary_telemetry_name, e.name);

@@ -1,6 +1,7 @@
 #include "app/embedded_telemetry/track_entries.h"
 
 #include <array>
+#include <cstdint>
 
 #include "project/paths.h"
 
@@ -13,13 +14,12 @@ std::string video_name(const std::filesystem::path& video) {
 }  // namespace
 
 telemetry::TrackColor palette_color(std::size_t index) {
-    static constexpr std::array<telemetry::TrackColor, 6> kPalette{{{0.95F, 0.55F, 0.25F, 1.0F},
-                                                                    {0.25F, 0.75F, 0.95F, 1.0F},
-                                                                    {0.75F, 0.35F, 0.95F, 1.0F},
-                                                                    {0.35F, 0.85F, 0.55F, 1.0F},
-                                                                    {0.95F, 0.45F, 0.55F, 1.0F},
-                                                                    {0.95F, 0.85F, 0.35F, 1.0F}}};
-    return kPalette[index % kPalette.size()];
+    // Whole bytes, as a project file keeps a track's colour: a track added now draws as it will
+    // when the project is opened again (and as the files saved so far hold these colours).
+    static constexpr std::array<std::uint32_t, 6> kPalette{0xF28C3F, 0x3FBFF2, 0xBF59F2, 0x59D88C, 0xF2728C, 0xF2D859};
+    const std::uint32_t rgb = kPalette[index % kPalette.size()];
+    const auto channel = [rgb](int shift) { return static_cast<float>((rgb >> shift) & 0xFF) / 255.0F; };
+    return {channel(16), channel(8), channel(0), 1.0F};
 }
 
 telemetry::TelemetryTrackEntry make_embedded_track_entry(telemetry::TelemetryTrack track, const std::filesystem::path& video,

@@ -49,6 +49,25 @@ std::string text_difference(const std::vector<std::string>& before, const std::v
     return out;
 }
 
+// Where two texts part, with a few lines of each from there, for the failure message.
+std::string line_difference(const std::string& before, const std::string& after) {
+    const auto lines = [](const std::string& t) {
+        std::vector<std::string> out;
+        std::size_t from = 0;
+        for (std::size_t at; (at = t.find('\n', from)) != std::string::npos; from = at + 1)
+            out.push_back(t.substr(from, at - from));
+        out.push_back(t.substr(from));
+        return out;
+    };
+    const auto a = lines(before), b = lines(after);
+    std::size_t i = 0;
+    while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
+    std::string out = fmt::format("\n  from line {}:", i + 1);
+    for (std::size_t k = i; k < std::min(a.size(), i + 6); ++k) out += "\n    before: " + a[k];
+    for (std::size_t k = i; k < std::min(b.size(), i + 6); ++k) out += "\n    after:  " + b[k];
+    return out;
+}
+
 // What a save writes of the editor's document, less the times it stamps and the name.
 std::string written(const AppState& s) {
     auto p = project_io::build_project(s);
@@ -311,6 +330,29 @@ bool click_button_in(Driver& d, std::string_view id, std::size_t nth) {
     return true;
 }
 
+// The kind added from the Add Overlay drawer of the Overlays tab, and the drawer closed.
+void add_overlay(JourneyDriver& d, std::string_view name) {
+    ASSERT_TRUE(d.click("rail_Overlays"));
+    ASSERT_TRUE(add_from_drawer(d, name)) << name;
+    d.advance(300ms, 20ms);
+    if (d.state().editor.add_overlay_drawer_open) {
+        ASSERT_TRUE(d.click("Add Overlay"));
+    }
+}
+
+// A rider's value typed in the inspector of the kind added for it: its first button (Configure
+// or Set) opened the field.
+std::function<void(JourneyDriver&, FakeZenity&)> rider_value(std::string kind_name, OverlayType kind, std::string configure,
+                                                             std::string field, std::string typed) {
+    return [=](JourneyDriver& d, FakeZenity&) {
+        add_overlay(d, kind_name);
+        if (::testing::Test::HasFatalFailure()) return;
+        ASSERT_TRUE(inspect(d, kind));
+        ASSERT_TRUE(click_in_inspector(d, configure)) << configure;
+        ASSERT_TRUE(type_into(d, "inline_edit." + field, typed)) << field;
+    };
+}
+
 void with_tracks(preferences::AppPreferences& p) { p.labs.multi_track_telemetry = true; }
 
 const std::vector<Edit>& edits() {
@@ -326,6 +368,9 @@ const std::vector<Edit>& edits() {
              EXPECT_TRUE(in_inspector(d, "Auto (km/h)")) << "the preferred units are not the project's";
          },
          [](preferences::AppPreferences& p) { p.ui.unit_system = project::DisplayUnitSystem::Metric; }, false},
+        {"PreferredRiderValues", OverlayType::PowerZones, [](JourneyDriver& d, FakeZenity&) { add_overlay(d, "Power Zone"); },
+         // The preferred max HR is no start value of a project: an open takes it where the file has none.
+         [](preferences::AppPreferences& p) { p.ui.ftp = 265, p.ui.w_prime = 21000, p.ui.rider_weight_kg = 72.5f; }},
         {"Sport", std::nullopt, [](JourneyDriver& d, FakeZenity&) { ASSERT_TRUE(choose(d, "header.sport", "Running")); }},
         {"SyncOffset", OverlayType::SpeedGauge,
          [](JourneyDriver& d, FakeZenity&) {
@@ -407,6 +452,23 @@ const std::vector<Edit>& edits() {
              ASSERT_TRUE(type_into(d, "inline_edit.Max Speed", "45"));
              ASSERT_TRUE(first_of(d.state(), OverlayType::SpeedGauge)->style.speed_gauge_max_mps ||
                          d.state().document.overlay.styles.speed_gauge_max_mps);
+         }},
+        {"MaxHr", OverlayType::HeartRateZone,
+         rider_value("Heart Rate Zone", OverlayType::HeartRateZone, "Configure Max HR", "Max HR", "178")},
+        {"Ftp", OverlayType::PowerZones, rider_value("Power Zone", OverlayType::PowerZones, "Configure FTP", "FTP", "265")},
+        {"TrimmedClip", std::nullopt,
+         [](JourneyDriver& d, FakeZenity&) {
+             // Cut at 10 s and 20 s; the first and the last part removed leave the middle's media.
+             press(d, 'b');
+             ASSERT_TRUE(d.click("transport.forward"));
+             d.advance(300ms);
+             press(d, 'b');
+             ASSERT_EQ(d.state().document.timeline.clips.size(), 3u);
+             remove_clip(d, 2);
+             remove_clip(d, 0);
+             ASSERT_EQ(d.state().document.timeline.clips.size(), 1u);
+             const auto& c = d.state().document.timeline.clips[0];
+             ASSERT_TRUE(c.source_in && c.source_out) << "the clip left is not a cut one";
          }},
         {"AnimationTrack", std::nullopt,
          [](JourneyDriver& d, FakeZenity&) {
@@ -492,6 +554,8 @@ protected:
             p.ui.unit_system = project::DisplayUnitSystem::Imperial;
             p.ui.accent_color_hex = p.ui.custom_accent_color_hex = std::nullopt;
             p.ui.gradient_accent_color_hex = p.ui.custom_gradient_accent_color_hex = std::nullopt;
+            p.ui.ftp = p.ui.cp = std::nullopt, p.ui.w_prime = std::nullopt, p.ui.max_hr = std::nullopt;
+            p.ui.max_hr_offset = std::nullopt, p.ui.rider_weight_kg = std::nullopt;
             if (edit.preferences) edit.preferences(p);
         };
         Drawn before;
@@ -536,7 +600,9 @@ protected:
         settle(d, edit.shown);
         const Drawn after = drawn(d);
 
-        EXPECT_EQ(before_written, written(d.state()));
+        const std::string after_written = written(d.state());
+        EXPECT_TRUE(before_written == after_written)
+            << "the project written differs:" << line_difference(before_written, after_written);
         EXPECT_EQ(before.texts, after.texts) << text_difference(before.texts, after.texts);
         ASSERT_EQ(before.canvases.size(), after.canvases.size());
         for (const auto& [path, pixels] : before.canvases) {

@@ -24,8 +24,10 @@
 #include "app_editor/journey_steps.h"
 #include "app_editor/menu_driving.h"
 #include "common/review_png.h"
+#include "compositor/overlay_records/kelvo_records.h"
 #include "compositor/presets/builtin_presets.h"
 #include "compositor/renders/canvas_registration.h"
+#include "core/json/json.h"
 #include "project/autosave.h"
 #include "ui/canvas.h"
 #include "ui/traverse.h"
@@ -184,7 +186,70 @@ struct Edit {
     // The user's choices that outlive a project, as both editors start with them.
     std::function<void(preferences::AppPreferences&)> preferences{};
     bool edits_the_project = true;  // false: the row's choice is one of the preferences
+    // What a project the user opens holds beside a clip and a Strava ride, for what only a file
+    // or the Strava service brings (segments, Kelvo overlays); none: the clip and a ride file
+    // are imported.
+    std::function<void(AppState&)> opened_with{};
 };
+
+// The project of the row's first editor: the clip, a two-minute Strava ride and what the row adds.
+void write_opened_project(const Edit& edit, const fs::path& clip, double clip_seconds, const fs::path& file) {
+    AppState s = editor_state();
+    s.screen = Screen::Editor;
+    s.document.timeline.clips.push_back(
+        timeline::Clip{.id = 1, .path = clip, .filename = clip.filename().string(), .duration = clip_seconds});
+    auto ride = telemetry::TelemetryTrackEntry::create(telemetry::TelemetryTrack::from_points(northward_points(120, 10)),
+                                                       {telemetry::ProjectTelemetryTrackSource::Strava{77, "Two Climbs"}});
+    s.document.track_manager.add_track(std::move(ride));
+    s.document.telemetry_track = s.document.track_manager.entries[0].track;
+    s.document.telemetry_source = {"Two Climbs", std::nullopt, 77};
+    edit.opened_with(s);
+    auto record = project_io::build_project(s);
+    ASSERT_TRUE(record.save(file));
+}
+
+// Two segments of the ride, both shown.
+void two_segments(AppState& s) {
+    for (int i = 0; i < 2; ++i) {
+        strava_types::StravaSegment seg;
+        seg.source_track_id = s.document.track_manager.entries[0].id;
+        seg.segment_id = 10 + i;
+        seg.name = i == 0 ? "Col du Test" : "Sprint Lane";
+        seg.start_time_seconds = 2.0 + 20.0 * i;
+        seg.end_time_seconds = 16.0 + 20.0 * i;
+        seg.distance = 900.0f + 300.0f * i;
+        seg.elapsed_time = 14;
+        seg.visible = true;
+        s.document.segments.push_back(seg);
+    }
+}
+
+// A Kelvo overlay, on.
+void kelvo_gauge(AppState& s) {
+    auto overlays = json::parse(R"([{"id": "gauge", "definition": {"schema_version": 1, "metadata": {"name": "Gauge"},
+        "layers": [{"id": "t1", "type": "text", "text": "Hi"}]}}])");
+    ASSERT_TRUE(overlays);
+    s.document.kelvo_overlays = compositor::overlay_records::read_kelvo_overlays(std::move(*overlays));
+}
+
+// A click on the timeline where its canvas draws (x, y) of its own.
+bool click_timeline_at(Driver& d, float x, float y) {
+    const auto widget = placed_and_shown(d, "timeline.widget");
+    if (!widget) return false;
+    d.click(ui::Point{widget->first.x + x, widget->first.y + y});
+    d.advance(200ms, 20ms);
+    return true;
+}
+
+// The segment's block on the timeline clicked: it is shown or hidden.
+bool click_segment_block(Driver& d, std::size_t i) {
+    const auto& c = d.state().editor.timeline_canvas;
+    const auto lanes = c.segment_lanes().lanes;
+    const auto lane = std::find_if(lanes.begin(), lanes.end(), [&](const auto& l) { return l.first == i; });
+    if (lane == lanes.end() || i >= c.segments.size()) return false;
+    const float top = c.bands().S + 30 + 24.0f * static_cast<float>(lane->second);
+    return click_timeline_at(d, c.x_of((c.segments[i].start + c.segments[i].end) / 2), top + 10);
+}
 
 // The first control of `kind` the inspector draws below the text, scrolled into its view; none
 // when there is no such control.
@@ -401,6 +466,21 @@ const std::vector<Edit>& edits() {
              d.advance(300ms);
              press(d, 'o');
          }},
+        {"AspectRatio", OverlayType::SpeedGauge,
+         [](JourneyDriver& d, FakeZenity&) { ASSERT_TRUE(choose(d, "header.aspect", "9:16 Portrait")); }},
+        {"MovedInAnAspect", OverlayType::SpeedGauge,
+         [](JourneyDriver& d, FakeZenity&) {
+             // The layout of 9:16 moved, that of the clip's own shape left as it was.
+             ASSERT_TRUE(choose(d, "header.aspect", "9:16 Portrait"));
+             ASSERT_TRUE(start_layout_editing(d));
+             const auto* e = first_of(d.state(), OverlayType::SpeedGauge);
+             ASSERT_TRUE(e);
+             ASSERT_TRUE(drag_overlay(d, e->id, 40, -60));
+             d.advance(200ms, 20ms);
+             ASSERT_TRUE(d.click("Done editing"));
+             ASSERT_TRUE(choose(d, "header.aspect", "Original"));
+         }},
+        {"Muted", std::nullopt, [](JourneyDriver& d, FakeZenity&) { ASSERT_TRUE(d.click("preview.mute")); }},
         {"SplitClip", std::nullopt, [](JourneyDriver& d, FakeZenity&) { press(d, 'b'); }},
         {"Preset", std::nullopt,
          [](JourneyDriver& d, FakeZenity&) {
@@ -514,6 +594,38 @@ const std::vector<Edit>& edits() {
              ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.document.tracks_merged; }));
          },
          with_tracks},
+        {"SegmentPicked",
+         std::nullopt,
+         [](JourneyDriver& d, FakeZenity&) {
+             ASSERT_TRUE(click_segment_block(d, 1));
+             ASSERT_FALSE(d.state().document.segments[1].visible) << "the click missed the block";
+         },
+         {},
+         true,
+         two_segments},
+        {"SegmentsCollapsed",
+         std::nullopt,
+         [](JourneyDriver& d, FakeZenity&) {
+             const auto& c = d.state().editor.timeline_canvas;
+             ASSERT_TRUE(click_timeline_at(d, c.x_of(1.0), c.bands().S + 14));
+             ASSERT_TRUE(d.state().document.segments_collapsed) << "the click missed the header";
+         },
+         {},
+         true,
+         two_segments},
+        {"KelvoOverlayOff",
+         std::nullopt,
+         [](JourneyDriver& d, FakeZenity&) {
+             ASSERT_TRUE(d.click("rail_Overlays"));
+             ASSERT_TRUE(d.click("All Overlays"));
+             ASSERT_TRUE(run_until(d, [&](const AppState&) { return d.pump(), d.find("kelvo.switch.gauge") != nullptr; }));
+             ASSERT_TRUE(scroll_into_view(d, "kelvo.switch.gauge"));
+             ASSERT_TRUE(d.click("kelvo.switch.gauge"));
+             ASSERT_FALSE(d.state().document.kelvo_overlays.items.at(0).enabled);
+         },
+         {},
+         true,
+         kelvo_gauge},
         {"ReplaceRide", std::nullopt,
          [](JourneyDriver& d, FakeZenity& zenity) {
              zenity.answer_telemetry(make_gpx("saved_edits_other_ride.gpx", 90, 7));
@@ -560,9 +672,20 @@ protected:
         };
         Drawn before;
         std::string before_written;
+        if (edit.opened_with) write_opened_project(edit, clip, opener->duration, file);
+        if (::testing::Test::HasFatalFailure()) return;
         {
             JourneyDriver d(journey_editor(opener, start));
-            open_clip_and_ride(d, zenity, clip, ride);
+            if (edit.opened_with) {
+                // The save goes back to the file opened.
+                zenity.answer_project(file);
+                ASSERT_TRUE(click_menu(d, "File", "Open Project..."));
+                ASSERT_TRUE(run_until(d, [&](const AppState& s) { return s.lifecycle.project_path == file; }));
+                ASSERT_TRUE(run_until(
+                    d, [](const AppState& s) { return !profiles_pending(s); }, 30s));
+            } else {
+                open_clip_and_ride(d, zenity, clip, ride);
+            }
 
             ASSERT_TRUE(d.click("transport.forward"));
             d.advance(300ms);
@@ -570,7 +693,7 @@ protected:
             edit.make(d, zenity);
             if (::testing::Test::HasFatalFailure()) return;
             if (way == WayBack::SavedAndOpened) {
-                zenity.answer_save(file);
+                if (!edit.opened_with) zenity.answer_save(file);
                 d.key('s', ui::Modifiers{.ctrl = true});
                 ASSERT_TRUE(run_until(
                     d, [&](const AppState& s) { return s.lifecycle.project_path == file && !s.lifecycle.has_unsaved_changes; }));
@@ -739,6 +862,113 @@ TEST_F(ScriptedPlayersJourney, ABrokenProjectFileSaysWhatIsWrongAndHarmsNothing)
         std::ifstream in(bad, std::ios::binary);
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.text) << "the file was rewritten";
         for (const auto& r : d.state().preferences.recent_projects) EXPECT_NE(r.path, bad);
+    }
+}
+
+// Undo after an open takes back nothing from before it: neither the saved project's own edits nor
+// the work the open replaced (dropped with Don't Save).
+TEST_F(ScriptedPlayersJourney, UndoAfterAnOpenBringsBackNothingFromBeforeIt) {
+    compositor::renders::register_readout_renders();
+    const fs::path clip = make_clip("saved_edits.mp4", 1), ride = make_gpx("saved_edits_ride.gpx", 120);
+    ASSERT_FALSE(clip.empty());
+    const fs::path file = test_home() / "Undo After Open.cvproj";
+    fs::remove(file);
+    JourneyStart start;
+    start.preferences = [](preferences::AppPreferences& p) { p.ui.unit_system = project::DisplayUnitSystem::Imperial; };
+
+    std::string saved;
+    {
+        JourneyDriver d(journey_editor(opener, start));
+        open_clip_and_ride(d, zenity, clip, ride);
+        ASSERT_TRUE(inspect(d, OverlayType::SpeedGauge));
+        ASSERT_TRUE(click_in_inspector(d, "Cyberpunk"));
+        zenity.answer_save(file);
+        d.key('s', ui::Modifiers{.ctrl = true});
+        ASSERT_TRUE(run_until(
+            d, [&](const AppState& s) { return s.lifecycle.project_path == file && !s.lifecycle.has_unsaved_changes; }));
+        saved = written(d.state());
+
+        // More work, not saved, then the saved file opened over it.
+        for (int i = 0; i < 3; ++i) press(d, ']');
+        ASSERT_TRUE(click_menu(d, "View", "Toggle Units (Metric/Imperial)"));
+        ASSERT_FALSE(written(d.state()) == saved);
+        zenity.answer_project(file);
+        ASSERT_TRUE(click_menu(d, "File", "Open Project..."));
+        ASSERT_TRUE(run_until(d, [&](const AppState&) { return d.pump(), d.find("unsaved.dont_save") != nullptr; }))
+            << "the open asked nothing about the unsaved work";
+        ASSERT_TRUE(d.click("unsaved.dont_save"));
+        ASSERT_TRUE(run_until(d, [&](const AppState& s) {
+            return s.lifecycle.project_path == file && !s.lifecycle.opening && !s.lifecycle.has_unsaved_changes;
+        }));
+        ASSERT_TRUE(run_until(
+            d, [](const AppState& s) { return !profiles_pending(s); }, 30s));
+        d.advance(500ms, 20ms);
+        ASSERT_TRUE(written(d.state()) == saved) << line_difference(saved, written(d.state()));
+        for (int i = 0; i < 5; ++i) press(d, 'z', true);
+        d.advance(300ms, 20ms);
+        EXPECT_TRUE(written(d.state()) == saved)
+            << "undo after the open changed the project:" << line_difference(saved, written(d.state()));
+        EXPECT_FALSE(d.state().lifecycle.has_unsaved_changes);
+    }
+
+    // In a fresh editor the same.
+    JourneyDriver d(journey_editor(opener, start));
+    zenity.answer_project(file);
+    ASSERT_TRUE(click_menu(d, "File", "Open Project..."));
+    ASSERT_TRUE(run_until(d, [&](const AppState& s) { return s.lifecycle.project_path == file; }));
+    ASSERT_TRUE(run_until(
+        d, [](const AppState& s) { return !profiles_pending(s); }, 30s));
+    for (int i = 0; i < 5; ++i) press(d, 'z', true);
+    d.advance(300ms, 20ms);
+    EXPECT_TRUE(written(d.state()) == saved) << line_difference(saved, written(d.state()));
+    EXPECT_FALSE(d.state().lifecycle.has_unsaved_changes);
+}
+
+// A project saved in metric by a user who prefers metric, opened by one who prefers imperial:
+// it stays metric, in the file, the inspector and the preview.
+TEST_F(ScriptedPlayersJourney, AMetricProjectOpenedUnderAnImperialPreferenceStaysMetric) {
+    compositor::renders::register_readout_renders();
+    const fs::path clip = make_clip("saved_edits.mp4", 1), ride = make_gpx("saved_edits_ride.gpx", 120);
+    ASSERT_FALSE(clip.empty());
+    const fs::path file = test_home() / "Metric Kept.cvproj";
+    fs::remove(file);
+    const auto preferring = [](project::DisplayUnitSystem units) {
+        JourneyStart start;
+        start.preferences = [units](preferences::AppPreferences& p) {
+            p.ui.unit_system = units;
+            p.ui.accent_color_hex = p.ui.custom_accent_color_hex = std::nullopt;
+        };
+        return start;
+    };
+    Drawn before;
+    std::string saved;
+    {
+        JourneyDriver d(journey_editor(opener, preferring(project::DisplayUnitSystem::Metric)));
+        open_clip_and_ride(d, zenity, clip, ride);
+        ASSERT_EQ(d.state().document.overlay.unit_system, 0) << "the first project is not in the preferred metric";
+        zenity.answer_save(file);
+        d.key('s', ui::Modifiers{.ctrl = true});
+        ASSERT_TRUE(run_until(
+            d, [&](const AppState& s) { return s.lifecycle.project_path == file && !s.lifecycle.has_unsaved_changes; }));
+        settle(d, OverlayType::SpeedGauge);
+        before = drawn(d);
+        saved = written(d.state());
+    }
+    JourneyDriver d(journey_editor(opener, preferring(project::DisplayUnitSystem::Imperial)));
+    zenity.answer_project(file);
+    ASSERT_TRUE(click_menu(d, "File", "Open Project..."));
+    ASSERT_TRUE(run_until(d, [&](const AppState& s) { return s.lifecycle.project_path == file; }));
+    ASSERT_TRUE(run_until(
+        d, [](const AppState& s) { return !profiles_pending(s); }, 30s));
+    settle(d, OverlayType::SpeedGauge);
+    EXPECT_EQ(d.state().document.overlay.unit_system, 0) << "the open took the preferred imperial";
+    EXPECT_TRUE(in_inspector(d, "Auto (km/h)"));
+    const Drawn after = drawn(d);
+    EXPECT_TRUE(written(d.state()) == saved) << line_difference(saved, written(d.state()));
+    EXPECT_EQ(before.texts, after.texts) << text_difference(before.texts, after.texts);
+    for (const auto& [path, pixels] : before.canvases) {
+        ASSERT_TRUE(after.canvases.contains(path)) << path;
+        EXPECT_TRUE(after.canvases.at(path) == pixels) << "the canvas at " << path << " draws otherwise when back";
     }
 }
 

@@ -241,6 +241,18 @@ bool click_timeline_at(Driver& d, float x, float y) {
     return true;
 }
 
+// The ride's row on the timeline dragged by an end handle, `dx` pixels.
+bool drag_ride_end(Driver& d, bool start_side, float dx) {
+    const auto widget = placed_and_shown(d, "timeline.widget");
+    const auto& c = d.state().editor.timeline_canvas;
+    if (!widget || c.telemetry_tracks.empty()) return false;
+    const auto& row = c.telemetry_tracks[0];
+    const float x = c.x_of(row.offset + (start_side ? row.trim_start : row.trim_end)), y = c.bands().T + 20;
+    const ui::Point from{widget->first.x + x, widget->first.y + y};
+    drag_pointer(d, from, {from.x + dx, from.y});
+    return true;
+}
+
 // The segment's block on the timeline clicked: it is shown or hidden.
 bool click_segment_block(Driver& d, std::size_t i) {
     const auto& c = d.state().editor.timeline_canvas;
@@ -481,6 +493,13 @@ const std::vector<Edit>& edits() {
              ASSERT_TRUE(choose(d, "header.aspect", "Original"));
          }},
         {"Muted", std::nullopt, [](JourneyDriver& d, FakeZenity&) { ASSERT_TRUE(d.click("preview.mute")); }},
+        {"RideTrimmed", std::nullopt,
+         [](JourneyDriver& d, FakeZenity&) {
+             ASSERT_TRUE(drag_ride_end(d, true, 60));
+             ASSERT_TRUE(drag_ride_end(d, false, -120));
+             const auto& trim = d.state().document.track_manager.entries.at(0).trim;
+             ASSERT_TRUE(trim) << "the drags trimmed nothing";
+         }},
         {"SplitClip", std::nullopt, [](JourneyDriver& d, FakeZenity&) { press(d, 'b'); }},
         {"Preset", std::nullopt,
          [](JourneyDriver& d, FakeZenity&) {

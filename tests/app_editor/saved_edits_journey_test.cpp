@@ -70,6 +70,24 @@ std::string line_difference(const std::string& before, const std::string& after)
     return out;
 }
 
+// The preferences another journey may have left on disk set back: imperial, no accent, no rider
+// values, no auto sync on import and no labs. Both editors of a journey start from these.
+void unchosen(preferences::AppPreferences& p) {
+    p.ui.unit_system = project::DisplayUnitSystem::Imperial;
+    p.ui.accent_color_hex = p.ui.custom_accent_color_hex = std::nullopt;
+    p.ui.gradient_accent_color_hex = p.ui.custom_gradient_accent_color_hex = std::nullopt;
+    p.ui.ftp = p.ui.cp = std::nullopt, p.ui.w_prime = std::nullopt, p.ui.max_hr = std::nullopt;
+    p.ui.max_hr_offset = std::nullopt, p.ui.rider_weight_kg = std::nullopt;
+    p.ui.auto_sync_on_import = false;
+    p.labs.multi_track_telemetry = false;
+}
+
+JourneyStart unchosen_start() {
+    JourneyStart start;
+    start.preferences = unchosen;
+    return start;
+}
+
 // What a save writes of the editor's document, less the times it stamps and the name.
 std::string written(const AppState& s) {
     auto p = project_io::build_project(s);
@@ -668,6 +686,11 @@ protected:
         std::error_code ec;
         fs::remove_all(*corvanta::project::autosave_folder(), ec);  // no other row's work to recover
     }
+    // A row's preferences (labs, rider values, accent) are left to no journey after it.
+    void TearDown() override {
+        write_returning_user_preferences(unchosen_start());
+        ScriptedPlayersJourney::TearDown();
+    }
 
     // The row's edit made, the work saved (or autosaved and the editor gone as after a kill),
     // and brought back in a fresh editor that must show and draw what the first one did.
@@ -682,11 +705,7 @@ protected:
         // A colour or unit a row before this one chose is no choice of this one.
         JourneyStart start;
         start.preferences = [&edit](preferences::AppPreferences& p) {
-            p.ui.unit_system = project::DisplayUnitSystem::Imperial;
-            p.ui.accent_color_hex = p.ui.custom_accent_color_hex = std::nullopt;
-            p.ui.gradient_accent_color_hex = p.ui.custom_gradient_accent_color_hex = std::nullopt;
-            p.ui.ftp = p.ui.cp = std::nullopt, p.ui.w_prime = std::nullopt, p.ui.max_hr = std::nullopt;
-            p.ui.max_hr_offset = std::nullopt, p.ui.rider_weight_kg = std::nullopt;
+            unchosen(p);
             if (edit.preferences) edit.preferences(p);
         };
         Drawn before;
@@ -787,8 +806,7 @@ TEST_F(ScriptedPlayersJourney, ReopenedProjectExportsTheSameFrames) {
         const auto quick = start.preferences;
         start.preferences = [&edit, quick](preferences::AppPreferences& p) {
             quick(p);
-            p.ui.unit_system = project::DisplayUnitSystem::Imperial;
-            p.ui.accent_color_hex = p.ui.custom_accent_color_hex = std::nullopt;
+            unchosen(p);
             if (edit.preferences) edit.preferences(p);
         };
         const fs::path file = test_home() / fmt::format("Exported {}.cvproj", edit.name);
@@ -830,7 +848,7 @@ TEST_F(ScriptedPlayersJourney, ABrokenProjectFileSaysWhatIsWrongAndHarmsNothing)
     const fs::path clip = make_clip("saved_edits.mp4", 1), ride = make_gpx("saved_edits_ride.gpx", 120);
     const fs::path good = test_home() / "Kept Open.cvproj";
     fs::remove(good);
-    JourneyDriver d(journey_editor(opener));
+    JourneyDriver d(journey_editor(opener, unchosen_start()));
     open_clip_and_ride(d, zenity, clip, ride);
     zenity.answer_save(good);
     d.key('s', ui::Modifiers{.ctrl = true});
@@ -892,8 +910,7 @@ TEST_F(ScriptedPlayersJourney, UndoAfterAnOpenBringsBackNothingFromBeforeIt) {
     ASSERT_FALSE(clip.empty());
     const fs::path file = test_home() / "Undo After Open.cvproj";
     fs::remove(file);
-    JourneyStart start;
-    start.preferences = [](preferences::AppPreferences& p) { p.ui.unit_system = project::DisplayUnitSystem::Imperial; };
+    const JourneyStart start = unchosen_start();
 
     std::string saved;
     {
@@ -954,8 +971,8 @@ TEST_F(ScriptedPlayersJourney, AMetricProjectOpenedUnderAnImperialPreferenceStay
     const auto preferring = [](project::DisplayUnitSystem units) {
         JourneyStart start;
         start.preferences = [units](preferences::AppPreferences& p) {
+            unchosen(p);
             p.ui.unit_system = units;
-            p.ui.accent_color_hex = p.ui.custom_accent_color_hex = std::nullopt;
         };
         return start;
     };

@@ -3,6 +3,7 @@
 // and the dialogs), saved with Ctrl+S, and opened again, the editor writes the same project, its
 // panels and inspector show the same texts, and the preview and the timeline draw the same pixels
 // at the same instant. The user's preferences (units, accent) are the same for both editors.
+#include <SDL.h>
 #include <algorithm>
 #include <fmt/format.h>
 #include <fstream>
@@ -545,6 +546,20 @@ const std::vector<Edit>& edits() {
              d.click(*at);
              d.advance(300ms, 20ms);
              ASSERT_TRUE(click_in_inspector(d, "Earlier"));
+         }},
+        {"ClipGroup", std::nullopt,
+         [](JourneyDriver& d, FakeZenity&) {
+             press(d, 'b');  // two clips from one, picked together and grouped
+             const auto a = clip_bar_point(d, 0), b = clip_bar_point(d, 1);
+             ASSERT_TRUE(a && b);
+             d.click(*a);
+             d.advance(100ms, 10ms);
+             SDL_SetModState(KMOD_LSHIFT);  // the timeline reads Shift from the keyboard's state
+             d.click(*b);
+             SDL_SetModState(KMOD_NONE);
+             d.advance(300ms, 20ms);
+             ASSERT_TRUE(click_in_inspector(d, "Group Selected"));
+             ASSERT_EQ(d.state().document.timeline.groups.size(), 1u);
          }},
         {"ClipOffset", std::nullopt, on_the_clip([](JourneyDriver& d) { ASSERT_TRUE(click_in_inspector(d, "+1s")); })},
         {"Theme", std::nullopt, in_all_overlays([](JourneyDriver& d) { ASSERT_TRUE(click_in_inspector(d, "Retro Pixel")); })},

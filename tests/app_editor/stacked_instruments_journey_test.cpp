@@ -126,5 +126,96 @@ INSTANTIATE_TEST_SUITE_P(FullDashboard, StackedInstrumentsJourney,
                                            Case{"anime_square", "Flight Corridor", "1:1 Square"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Segment Focused and Full Dashboard at 16:9 in the apex or anime look, for a 1080-line file: the
+// elevation instrument at the middle of the foot draws no solid pixel in the segment result card's
+// box, and a press at the card's middle does not take it. (The anime elevation rose into the card: its label and figures
+// stood under the card's time, and a press on the card's middle took the elevation.)
+struct UnderCase {
+    const char* name;
+    bool segment_focused;
+    const char* look;
+};
+
+class ElevationUnderCardJourney : public GpuLayerJourney, public ::testing::WithParamInterface<UnderCase> {
+protected:
+    void SetUp() override {
+        GpuLayerJourney::SetUp();
+        compositor::renders::register_readout_renders();
+        compositor::renders::register_canvas_editing_routines();
+    }
+};
+
+TEST_P(ElevationUnderCardJourney, TheElevationStandsUnderTheResultCard) {
+    const auto& c = GetParam();
+    const fs::path clip = grey_clip("elevation_under_card.mp4", kSeconds, 640, 360);
+    ASSERT_FALSE(clip.empty());
+    // The file File > Export writes is of 1080 lines: on a smaller one the card steps clear itself.
+    const fs::path exports = test_home() / "elevation_under_card_exports";
+    JourneyStart start = quick_exports_into(exports);
+    start.preferences = [exports](preferences::AppPreferences& p) {
+        remember_quick_export(p, exports);
+        p.export_.last_settings->quality = ExportQuality::High1080p;
+    };
+    JourneyDriver d(journey_editor(opener, start));
+    opener->duration = kSeconds;
+    opener->width = 640, opener->height = 360;
+    open_clip_and_ride(d, zenity, clip, moving_ride("elevation_under_card.gpx", telemetry::SportType::Cycling, 8.0));
+    ASSERT_TRUE(choose(d, "header.aspect", "16:9 Landscape"));
+    ASSERT_TRUE(d.click("rail_Overlays"));
+    if (!d.find("preset_panel")) {
+        if (!d.find("Layout Presets")) {
+            ASSERT_TRUE(d.click("All Overlays"));
+        }
+        ASSERT_TRUE(d.click("Layout Presets"));
+    }
+    namespace builtin = compositor::layout::preset::builtin;
+    ASSERT_TRUE(apply_preset(d, c.segment_focused ? builtin::segment_focused_preset().id : builtin::full_dashboard_preset().id));
+    const auto shown = [&](OverlayType kind) {
+        for (const auto& e : d.state().document.overlay.layout.elements)
+            if (e.overlay_type == kind && e.visible) return e.id;
+        return ElementId{};
+    };
+    const ElementId elevation = shown(OverlayType::ElevationGraph), card = shown(OverlayType::SegmentResult);
+    ASSERT_FALSE(elevation == ElementId{} || card == ElementId{}) << "the preset shows no elevation graph or result card";
+    if (!d.find("THEME")) {
+        ASSERT_TRUE(d.click("All Overlays"));
+    }
+    ASSERT_TRUE(scroll_into_view(d, c.look) && d.click(c.look)) << c.look;
+    ASSERT_TRUE(start_layout_editing(d));
+
+    const auto area = placed(d, "preview.interaction");
+    ASSERT_TRUE(area);
+    const auto& canvas = d.state().overlay_canvas;
+    const auto* laid = element_of(d.state(), card);
+    ASSERT_TRUE(laid);
+    const auto box = canvas.element_rect(*laid, area->width, area->height, canvas.video_aspect_or_default());
+    const std::string layer = "preview.voxel_luxe." + elevation.to_string();
+    ASSERT_TRUE(d.find(layer)) << "the preview draws no GPU layer for the elevation graph";
+    const std::string picture = gpu_layer_picture(d, layer);
+    ASSERT_FALSE(picture.empty());
+    const int width = int(d.runtime().window().width);
+    int solid = 0, in_card = 0;
+    for (std::size_t p = 0; p < picture.size() / 4; ++p) {
+        if (static_cast<unsigned char>(picture[p * 4 + 3]) < 250) continue;
+        ++solid;
+        const float x = float(p % std::size_t(width)) + 0.5f - area->x, y = float(p / std::size_t(width)) + 0.5f - area->y;
+        if (x >= box.x && x < box.x + box.w && y >= box.y && y < box.y + box.h) ++in_card;
+    }
+    ASSERT_GT(solid, 100) << "the elevation instrument draws almost nothing";
+    EXPECT_EQ(in_card, 0) << "the elevation instrument draws " << in_card << " solid px in the result card's box";
+
+    ASSERT_TRUE(d.click("overlay_row." + elevation.to_string()));
+    ASSERT_EQ(d.state().editor.selected_overlay, elevation);
+    // With no segment ridden yet the card draws nothing to take the press; the elevation must not.
+    d.click(ui::Point{area->x + box.x + box.w / 2.0f, area->y + box.y + box.h / 2.0f});
+    EXPECT_NE(d.state().editor.selected_overlay, elevation) << "a press on the result card's middle takes the elevation graph";
+}
+
+INSTANTIATE_TEST_SUITE_P(SixteenByNine, ElevationUnderCardJourney,
+                         ::testing::Values(UnderCase{"segment_focused_anime", true, "Flight Corridor"},
+                                           UnderCase{"full_dashboard_anime", false, "Flight Corridor"},
+                                           UnderCase{"segment_focused_apex", true, "Apex Chronograph"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace corvanta::app

@@ -180,8 +180,16 @@ OverlayElement export_instrument_in_room(const DrawingInputs& inputs, const Fram
     std::vector<renders::ColumnInstrument> column;
     for (const auto& m : members) column.push_back({&m, rect_of(m)});
     const auto at = rect_of(own);
-    const auto stacked = renders::instrument_column(own, at, column, room);
-    if (stacked.y == at.y) return own;
+    // One at the middle of the foot keeps under the segment cards above it, as the canvas has it.
+    std::vector<drawing::RectF> cards;
+    for (const auto& other : frame.elements)
+        if (renders::keeps_under(other, own)) {
+            const auto r = export_element_rect(inputs, frame, other, width, height);
+            cards.push_back({r.x - window.x, r.y - window.y, r.w, r.h});
+        }
+    const auto stacked = renders::instrument_under_cards(own, renders::instrument_column(own, at, column, room), cards, room,
+                                                         drawing::SizeF{width, height});
+    if (stacked == at) return own;
     return renders::placed_at(own, stacked, room);
 }
 

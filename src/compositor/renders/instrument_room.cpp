@@ -278,6 +278,38 @@ drawing::RectF instrument_column(const layout::OverlayElement& e, const drawing:
     return std::find_if(members.begin(), members.end(), [&](const ColumnInstrument& m) { return m.element == &e; })->rect;
 }
 
+bool keeps_under(const layout::OverlayElement& other, const layout::OverlayElement& e) {
+    using layout::OverlayType;
+    const auto t = other.overlay_type;
+    const bool card = t == OverlayType::SegmentBanner || t == OverlayType::SegmentProgress || t == OverlayType::SegmentResult;
+    const auto a = other.anchor;
+    return card && other.id != e.id && shown(other) && (a == Anchor::TopCenter || a == Anchor::Center);
+}
+
+drawing::RectF instrument_under_cards(const layout::OverlayElement& e, const drawing::RectF& rect,
+                                      std::span<const drawing::RectF> cards, drawing::SizeF window, drawing::SizeF file) {
+    if (e.anchor != Anchor::BottomCenter || !shown(e) || !(rect.h > 0.0f)) return rect;
+    // Under 1080 lines the cards, grown for their texts, step clear of it themselves (on_small_file).
+    if (!(std::fmin(file.w, file.h) >= 1080.0f)) return rect;
+    // As far apart as the cards stand from their neighbours: 8 px at 1080 lines, never under 6.
+    const float gap = std::fmax(6.0f, 8.0f * std::fmin(window.w, window.h) / 1080.0f);
+    const float foot = rect.y + rect.h;
+    // The lowest it meets first: clear of that one it is clear of those above it, and narrowed it
+    // meets none lower that it did not meet.
+    std::vector<drawing::RectF> above;
+    for (const auto& c : cards)
+        if (c.y + c.h < foot) above.push_back(c);
+    std::sort(above.begin(), above.end(), [](const drawing::RectF& l, const drawing::RectF& r) { return l.y + l.h > r.y + r.h; });
+    for (const auto& c : above) {
+        if (!(rect.x < c.x + c.w + gap && c.x < rect.x + rect.w + gap && rect.y < c.y + c.h + gap)) continue;
+        const float h = std::floor(foot - (c.y + c.h + gap));
+        if (!(h >= 1.0f)) return rect;
+        const float w = rect.w * h / rect.h;
+        return {rect.x + (rect.w - w) / 2.0f, foot - h, w, h};
+    }
+    return rect;
+}
+
 namespace {
 
 // The canvas's element grown in its room of the file (instrument_room); `e` itself where nothing grows.
@@ -335,8 +367,11 @@ layout::OverlayElement canvas_instrument_stacked(const overlay::OverlayCanvas& c
         if (other.id != e.id && shares_column(other, e) && grows_in_room(other, kind_of(other))) members.push_back(placed(other));
     for (std::size_t i = 0; i < members.size(); ++i) column.push_back({&members[i], rect_of(members[i])});
     const auto at = rect_of(own);
-    const auto stacked = instrument_column(own, at, column, window);
-    if (stacked.y == at.y) return own;
+    std::vector<drawing::RectF> cards;
+    for (const auto& other : c.layout.elements)
+        if (keeps_under(other, own)) cards.push_back(other.pixel_rect(window.w, window.h, std::nullopt, std::nullopt));
+    const auto stacked = instrument_under_cards(own, instrument_column(own, at, column, window), cards, window, file);
+    if (stacked == at) return own;
     return placed_at(own, stacked, window);
 }
 

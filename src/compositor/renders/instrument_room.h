@@ -97,19 +97,34 @@ struct ColumnInstrument {
 [[nodiscard]] drawing::RectF instrument_column(const layout::OverlayElement& e, const drawing::RectF& rect,
                                                std::span<const ColumnInstrument> column, drawing::SizeF window);
 
+// Whether `other` is a segment card that an instrument standing at the middle of the window's foot
+// (`e`) keeps under: shown, laid out in the middle column and not at the foot.
+[[nodiscard]] bool keeps_under(const layout::OverlayElement& other, const layout::OverlayElement& e);
+// Where `e`, a GPU instrument that fills its rect standing at `rect` at the middle of the window's
+// foot, draws under `cards` (the rects of the cards it keeps_under): an anime or apex elevation
+// instrument is much taller than the graph a layout leaves room for, and rose into the card above
+// it. Where it meets one, it is shrunk about the middle of its foot to the largest whole-pixel
+// height that stands a card's gap under the lowest it meets; `rect` where it meets none, where no
+// room is left, or on a `file` under 1080 lines, whose cards step clear of it themselves.
+[[nodiscard]] drawing::RectF instrument_under_cards(const layout::OverlayElement& e, const drawing::RectF& rect,
+                                                    std::span<const drawing::RectF> cards, drawing::SizeF window,
+                                                    drawing::SizeF file);
+
 // `e` placed at `rect` of a `frame` (anchored as it is, its size given): laid out on a frame of any
 // size it stands at `rect` scaled.
 [[nodiscard]] layout::OverlayElement placed_at(const layout::OverlayElement& e, const drawing::RectF& rect, drawing::SizeF frame);
 
 // The canvas's element as the picture of the file it shows places it: a GPU instrument of a small
 // upright file placed where the file draws it (instrument_room at the file's size), one of a
-// corner's column stacked clear of the others, as a share of the picture; `e` itself elsewhere.
+// corner's column stacked clear of the others, one at the middle of the foot kept under the cards
+// above it, as a share of the picture; `e` itself elsewhere.
 [[nodiscard]] layout::OverlayElement canvas_instrument_in_room(const overlay::OverlayCanvas& c, const layout::OverlayElement& e);
 
 // The canvas's element as the picture of the file it shows places it, grown in its room where
 // `grows` (canvas_instrument_in_room) and, a GPU instrument of a corner's column, stacked clear of
-// the others there (instrument_column), on the file's frame or, with none known, on one of 1080
-// lines of the canvas's shape; `e` itself where neither moves it.
+// the others there (instrument_column), one at the middle of the foot kept under the cards above it
+// (instrument_under_cards), on the file's frame or, with none known, on one of 1080 lines of the
+// canvas's shape; `e` itself where none of these moves it.
 [[nodiscard]] layout::OverlayElement canvas_instrument_stacked(const overlay::OverlayCanvas& c, const layout::OverlayElement& e,
                                                                bool grows);
 

@@ -41,19 +41,13 @@ constexpr int kTextChange = 32;
 
 constexpr std::uint8_t kGpuLooks[] = {7, 8, 9, 10};  // voxel_luxe, retro_pixel, apex, anime
 
-// Elements still on each other, by preset and look, at one shape or more: the anime elevation
-// panel's label stands up into the result card's foot at 16:9.
+// Elements still on each other, by preset and look, at one shape or more.
 struct OpenLook {
     const char* preset;
     std::uint8_t look;
     std::vector<std::pair<std::string_view, std::string_view>> pairs;  // either way round
 };
-// clang-format off
-const OpenLook kOpenLooks[] = {
-    {"Full Dashboard", 10, {{"Elevation Profile", "Segment Result"}}},
-    {"Segment Focused", 10, {{"Elevation Profile", "Segment Result"}}},
-};
-// clang-format on
+const std::vector<OpenLook> kOpenLooks = {};
 
 bool open_in(std::string_view preset, std::uint8_t look, std::string_view a, std::string_view b) {
     for (const auto& o : kOpenLooks)
@@ -170,7 +164,8 @@ TEST_P(PresetGpuLookTest, NoElementsInkLiesOnAnothersTexts) {
 }
 
 // The instruments that fill their rects (apex, anime): what the file draws of each lies in the box
-// a click takes, where the editor's preview draws it too, and no two of those boxes meet.
+// a click takes, where the editor's preview draws it too, and no two of those boxes meet, nor one
+// of them a segment card's.
 TEST_P(PresetGpuLookTest, TheClickBoxHoldsWhatTheFileDraws) {
     const auto& [index, look, shape_index, imperial] = GetParam();
     const ls::Shape shape = ls::kShapes[shape_index];
@@ -206,12 +201,27 @@ TEST_P(PresetGpuLookTest, TheClickBoxHoldsWhatTheFileDraws) {
             << "] outside its click box [" << click.x << "," << click.y << " " << click.w << "x" << click.h << "]";
         boxes.push_back({name, click});
     }
+    const auto meet = [](const drawing::RectF& a, const drawing::RectF& b) {
+        return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+    };
     for (std::size_t i = 0; i < boxes.size(); ++i)
-        for (std::size_t j = i + 1; j < boxes.size(); ++j) {
-            const auto &a = boxes[i].click, &b = boxes[j].click;
-            EXPECT_FALSE(a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h)
+        for (std::size_t j = i + 1; j < boxes.size(); ++j)
+            EXPECT_FALSE(meet(boxes[i].click, boxes[j].click))
                 << preset.name << ": the " << boxes[i].name << "'s click box meets the " << boxes[j].name << "'s";
-        }
+    // Nor do they meet a segment card's: a press there took one for the other, and the result card's
+    // figures stood under the anime elevation panel's.
+    const auto whole = preset_canvas(preset, nullptr, look, ride, shape, imperial);
+    for (const auto& card : whole.layout.elements) {
+        using layout::OverlayType;
+        const auto t = card.overlay_type;
+        if (t != OverlayType::SegmentBanner && t != OverlayType::SegmentProgress && t != OverlayType::SegmentResult) continue;
+        const auto click = whole.drawn_rect(card, W, H);
+        for (const auto& b : boxes)
+            EXPECT_FALSE(meet(b.click, click))
+                << preset.name << ": the " << b.name << "'s click box [" << b.click.x << "," << b.click.y << " " << b.click.w
+                << "x" << b.click.h << "] meets the " << layout::display_name(t) << "'s [" << click.x << "," << click.y << " "
+                << click.w << "x" << click.h << "]";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPreset, PresetGpuLookTest,

@@ -206,6 +206,9 @@ void OverlayCanvas::set_video_aspect(float aspect) {
     if (!std::isfinite(aspect) || !(aspect > 0.0f)) return;
     video_aspect = aspect;
     clamp_elements_to_aspect(*this, aspect);
+    // The lap list was measured for the old frame: a clip of another shape would draw it with the
+    // old frame's rows, running past its card or cutting its names.
+    fit_lap_times_element_height();
     caches.clear_all();
 }
 

@@ -182,5 +182,42 @@ TEST(KeptAtAnotherShape, TheLapListIsSizedForTheFile) {
         }
 }
 
+// The lap list drawn at `shape` after its clip of `first`'s shape, measured there, gives way to one
+// of `shape`'s.
+Bounds lap_list_after_clip_of(std::uint8_t look, ls::Shape first, ls::Shape shape) {
+    const ls::Ride& ride = ls::ride_of(ls::Layout::Motorsport);
+    std::vector<OverlayElement> list;
+    for (const auto& e : ls::layout_of(ls::Layout::Motorsport).elements)
+        if (e.overlay_type == OverlayType::LapTimes) list.push_back(e);
+    auto canvas = ls::canvas_for(list, look, ride, first);
+    canvas.set_video_dimensions(std::uint32_t(shape.width), std::uint32_t(shape.height));
+    auto picture = ls::render("lap list", canvas, ride, shape);
+    EXPECT_TRUE(picture.has_value()) << (picture ? "" : picture.error().message);
+    if (!picture) return {};
+    return bounds_of(ink_of(picture->rgba.data(), shape.width, shape.height, std::size_t(shape.width) * 4));
+}
+
+TEST(ClipOfAnotherShape, TheLapListIsSizedForTheNewClip) {
+    renders::register_readout_renders();
+    renders::register_canvas_editing_routines();
+    struct Case {
+        const char* name;
+        ls::Shape first, then;
+    };
+    for (const std::uint8_t look : {std::uint8_t(0), ls::look_named("cyberpunk")})
+        for (const Case c :
+             {Case{"16:9 then 9:16", ls::kLandscape, ls::kPortrait}, Case{"16:9 then 1:1", ls::kLandscape, ls::kSquare},
+              Case{"9:16 then 16:9", ls::kPortrait, ls::kLandscape}}) {
+            SCOPED_TRACE(fmt::format("{}, {}", ls::kLookNames[look], c.name));
+            const Bounds after = lap_list_after_clip_of(look, c.first, c.then);
+            const Bounds own = lap_list_after_clip_of(look, c.then, c.then);
+            EXPECT_LE(std::abs(after.x0 - own.x0) + std::abs(after.y0 - own.y0) + std::abs(after.x1 - own.x1) +
+                          std::abs(after.y1 - own.y1),
+                      2)
+                << "after the other clip [" << after.x0 << "," << after.y0 << " .. " << after.x1 << "," << after.y1
+                << "], a clip of that shape [" << own.x0 << "," << own.y0 << " .. " << own.x1 << "," << own.y1 << "]";
+        }
+}
+
 }  // namespace
 }  // namespace corvanta::compositor::headless

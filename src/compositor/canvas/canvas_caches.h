@@ -39,6 +39,8 @@ public:
         drawing::RectF rect;
         bool unstepped = false;
         std::optional<drawing::RectF> ink;
+        // Where its render moved its rect to stand, off its laid-out place (render_pass.h).
+        std::optional<drawing::RectF> moved;
     };
     mutable std::vector<DrawnBox> drawn_boxes;
     // Set while drawing by a widget that is still moving (the compass needle).

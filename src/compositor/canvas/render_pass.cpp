@@ -222,6 +222,42 @@ drawing::RectF OverlayCanvas::element_rect(const layout::OverlayElement& e, floa
     return r;
 }
 
+namespace {
+
+// Where drawn_ink's drawing on this thread keeps what the element notes of its moved rect.
+thread_local std::optional<drawing::RectF>* moved_note = nullptr;
+
+const OverlayCanvasCaches::DrawnBox& drawn_box(const OverlayCanvas& canvas, const layout::OverlayElement& e, float width,
+                                               float height) {
+    const drawing::RectF rect = canvas.element_rect(e, width, height, canvas.video_aspect_or_default());
+    const std::string id = e.id.to_string();
+    auto& boxes = canvas.caches.drawn_boxes;
+    const auto& unstepped_now = overlay_routines().drawing_unstepped;
+    const bool unstepped = unstepped_now && unstepped_now();
+    for (const auto& b : boxes)
+        if (b.id == id && b.width == width && b.height == height && b.rect == rect && b.unstepped == unstepped) return b;
+    // Drawn as the pass draws it, into a target that only keeps where the ink goes.
+    drawing::InkExtent ink({width, height});
+    const OverlayTextContext context = pass_text_context(canvas);
+    std::optional<drawing::RectF> moved;
+    auto* const outer = moved_note;
+    moved_note = &moved;
+    drawing::draw_legibly(ink, canvas.legibility(width, height, 1.0f),
+                          [&](drawing::DrawTarget& f) { render_element(canvas, f, e, rect, 1.0f, context); });
+    moved_note = outer;
+    const std::optional<drawing::RectF> box = ink.box();
+    // A drag asks at every step: the oldest answers go first.
+    if (boxes.size() >= 256) boxes.erase(boxes.begin(), boxes.begin() + 128);
+    boxes.push_back({id, width, height, rect, unstepped, box, moved});
+    return boxes.back();
+}
+
+}  // namespace
+
+void note_moved_rect(const drawing::RectF& rect) {
+    if (moved_note) *moved_note = rect;
+}
+
 drawing::RectF OverlayCanvas::drawn_rect(const layout::OverlayElement& e, float width, float height) const {
     // A click takes the picture a user sees: an instrument grown in its row where it is drawn, the
     // labels a GPU instrument raises above its rect with it.
@@ -233,28 +269,12 @@ drawing::RectF OverlayCanvas::drawn_rect(const layout::OverlayElement& e, float 
         if (const auto shown = place(*this, e); shown.position != e.position || shown.size != e.size)
             return gpu_drawn(shown, element_rect(shown, width, height, video_aspect_or_default()));
     const drawing::RectF rect = gpu_drawn(e, element_rect(e, width, height, video_aspect_or_default()));
-    const auto ink = drawn_ink(e, width, height);
-    return ink ? drawing::united(rect, *ink) : rect;
+    const auto& drawn = drawn_box(*this, e, width, height);
+    return drawn.ink ? drawing::united(drawn.moved.value_or(rect), *drawn.ink) : rect;
 }
 
 std::optional<drawing::RectF> OverlayCanvas::drawn_ink(const layout::OverlayElement& e, float width, float height) const {
-    const drawing::RectF rect = element_rect(e, width, height, video_aspect_or_default());
-    const std::string id = e.id.to_string();
-    auto& boxes = caches.drawn_boxes;
-    const auto& unstepped_now = overlay_routines().drawing_unstepped;
-    const bool unstepped = unstepped_now && unstepped_now();
-    for (const auto& b : boxes)
-        if (b.id == id && b.width == width && b.height == height && b.rect == rect && b.unstepped == unstepped) return b.ink;
-    // Drawn as the pass draws it, into a target that only keeps where the ink goes.
-    drawing::InkExtent ink({width, height});
-    const OverlayTextContext context = pass_text_context(*this);
-    drawing::draw_legibly(ink, legibility(width, height, 1.0f),
-                          [&](drawing::DrawTarget& f) { render_element(*this, f, e, rect, 1.0f, context); });
-    const std::optional<drawing::RectF> box = ink.box();
-    // A drag asks at every step: the oldest answers go first.
-    if (boxes.size() >= 256) boxes.erase(boxes.begin(), boxes.begin() + 128);
-    boxes.push_back({id, width, height, rect, unstepped, box});
-    return box;
+    return drawn_box(*this, e, width, height).ink;
 }
 
 layout::NormalizedSize OverlayCanvas::legible_size(const layout::OverlayElement& element) const {

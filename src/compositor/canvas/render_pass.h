@@ -30,6 +30,11 @@ void render_canvas_overlays(const OverlayCanvas& canvas, drawing::DrawTarget& fr
                                             const drawing::RectF& rect, float width, float height,
                                             const CanvasInteractionState& interaction);
 
+// Where the element being drawn has its rect moved to stand, off its laid-out place (a column
+// standing in rows side by side): noted while the canvas finds where an element is drawn, so the
+// box a click takes and the selection shows goes with it, not where it was laid out.
+void note_moved_rect(const drawing::RectF& rect);
+
 // The lifted element alone (with its decoration), as the interaction layer draws it.
 void render_lifted_overlay(const OverlayCanvas& canvas, drawing::DrawTarget& frame, float width, float height);
 

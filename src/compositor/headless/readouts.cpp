@@ -455,7 +455,7 @@ std::vector<drawing::RectF> drawn_where(std::vector<KeptInk>& kept, KeepsClear k
 // Where the readouts of the element's column below it draw on this frame, as stacked_nearer has
 // them; none where it stays as laid out. The element is seen as its neighbours see it, so each
 // member of the column weighs the same boxes and reaches the same answer.
-std::optional<std::vector<drawing::RectF>> drawn_column_stack(const ElementContext& c, const drawing::DrawTarget& target) {
+std::optional<renders::ColumnStack> drawn_column_stack(const ElementContext& c, const drawing::DrawTarget& target) {
     thread_local std::vector<KeptInk> kept;
     const auto size = target.size();
     const auto laid = [&](const layout::OverlayElement& x) { return export_element_rect(c.inputs, c.frame, x, size.w, size.h); };
@@ -481,6 +481,21 @@ std::optional<std::vector<drawing::RectF>> drawn_column_stack(const ElementConte
             if (shown(other)) rest.push_back(placed(other));
         return rest;
     });
+}
+
+// `rect` where the element's column has it stand on this frame: stepped clear of the readouts
+// below it, or placed in rows side by side, as the preview has it.
+drawing::RectF stacked_in_column(const ElementContext& c, const drawing::DrawTarget& target, const drawing::RectF& rect,
+                                 const std::function<void(drawing::DrawTarget&, const drawing::RectF&)>& draw) {
+    const auto stack = drawn_column_stack(c, target);
+    if (!stack) return rect;
+    if (!stack->at) return renders::column_step(target, c.element, rect, stack->nearer, draw);
+    thread_local std::vector<KeptInk> kept;
+    const auto size = target.size();
+    const auto own = export_element_rect(c.inputs, c.frame, c.element, size.w, size.h);
+    const auto ink = kept_ink(kept, c, c.element, own, size);
+    if (!ink) return rect;
+    return renders::column_place(target, c.element, rect, renders::row_neighbour_box(target, own, ink), *stack->at, draw);
 }
 
 // Where the file has a training card in the middle of a side rise clear of a tall readout on the
@@ -785,7 +800,7 @@ void draw_element(drawing::DrawTarget& target, const ElementContext& c) {
                 const renders::ColumnStepping scope;
                 // What the neighbours and the probes draw here says nothing of how legible the clock is laid out.
                 const drawing::LegibilityProbe unseen;
-                if (const auto stack = drawn_column_stack(c, target)) rect = renders::column_step(target, e, rect, *stack, draw);
+                rect = stacked_in_column(c, target, rect, draw);
             }
             draw(target, rect);
             return;
@@ -845,7 +860,7 @@ void draw_element(drawing::DrawTarget& target, const ElementContext& c) {
         const renders::ColumnStepping scope;
         const drawing::LegibilityProbe unseen;
         const auto draw = [&](drawing::DrawTarget& probe, const drawing::RectF& at) { draw_readout(probe, at, 1.0f); };
-        if (const auto stack = drawn_column_stack(c, target)) rect = renders::column_step(target, e, rect, *stack, draw);
+        rect = stacked_in_column(c, target, rect, draw);
         rect = drawn_lifted(c, target, rect, draw);
     }
     if (renders::steps_in_column(e) && renders::rows_keep_apart() && !renders::column_stepping_now()) {

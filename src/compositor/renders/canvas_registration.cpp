@@ -8,6 +8,7 @@
 
 #include "compositor/canvas/overlay_canvas.h"
 #include "compositor/canvas/overlay_routines.h"
+#include "compositor/canvas/render_pass.h"
 #include "compositor/canvas/render_plan.h"
 #include "compositor/drawing/ink_extent.h"
 #include "compositor/drawing/legible_frame.h"
@@ -123,7 +124,7 @@ float canvas_row_reading_gap(const overlay::ElementRenderArgs& a, const ReadoutI
 // Where the canvas sees the readouts of the element's column below it stand, as stacked_nearer has
 // them; none where it stays as laid out. The element is seen as its neighbours see it, so each
 // member of the column weighs the same boxes and reaches the same answer.
-std::optional<std::vector<drawing::RectF>> canvas_column_stack(const overlay::ElementRenderArgs& a) {
+std::optional<ColumnStack> canvas_column_stack(const overlay::ElementRenderArgs& a) {
     const auto& c = a.canvas;
     const auto size = a.frame.size();
     const auto laid = [&](const layout::OverlayElement& x) {
@@ -154,6 +155,21 @@ std::optional<std::vector<drawing::RectF>> canvas_column_stack(const overlay::El
             if (shown(other)) rest.push_back(placed(other));
         return rest;
     });
+}
+
+// `rect` where the canvas has the element's column stand: stepped clear of the readouts below it,
+// or placed in rows side by side (`beside` set).
+drawing::RectF canvas_stacked(const overlay::ElementRenderArgs& a, const drawing::RectF& rect,
+                              const std::function<void(drawing::DrawTarget&, const drawing::RectF&)>& draw, bool& beside) {
+    const auto stack = canvas_column_stack(a);
+    if (!stack) return rect;
+    if (!stack->at) return column_step(a.frame, a.element, rect, stack->nearer, draw);
+    beside = true;
+    const auto size = a.frame.size();
+    const auto ink = a.canvas.drawn_ink(a.element, size.w, size.h);
+    if (!ink) return rect;
+    const auto laid = a.canvas.element_rect(a.element, size.w, size.h, a.canvas.video_aspect_or_default());
+    return column_place(a.frame, a.element, rect, row_neighbour_box(a.frame, laid, ink), *stack->at, draw);
 }
 
 // Where the canvas has a training card in the middle of a side rise clear of a tall readout on
@@ -289,6 +305,7 @@ void render(const overlay::ElementRenderArgs& a) {
         return;
     }
     drawing::RectF rect = a.rect;
+    bool beside = false;
     if (gives_way_to_cards(a.element) && !standing_still_now() && on_small_file())
         rect = given_way(a.frame, a.element, a.rect, canvas_neighbours(a.canvas, a.element, a.frame.size()),
                          [&](drawing::DrawTarget& probe, const drawing::RectF& at) {
@@ -301,7 +318,7 @@ void render(const overlay::ElementRenderArgs& a) {
         const auto draw = [&](drawing::DrawTarget& probe, const drawing::RectF& at) {
             render_readout(in, ReadoutTarget{probe, at, 1.0f, a.element, kind_context, style});
         };
-        if (const auto stack = canvas_column_stack(a)) rect = column_step(a.frame, a.element, rect, *stack, draw);
+        rect = canvas_stacked(a, rect, draw, beside);
         rect = canvas_lifted(a, rect, draw);
     }
     if (steps_in_column(a.element) && rows_keep_apart() && !column_stepping_now()) {
@@ -337,6 +354,8 @@ void render(const overlay::ElementRenderArgs& a) {
                 },
                 cards);
     }
+    // Placed away from where it was laid out, it is clicked where it stands.
+    if (beside) overlay::note_moved_rect(rect);
     const ReadoutTarget t{a.frame, rect, a.opacity, a.element, kind_context, style};
     render_readout(in, t);
 }

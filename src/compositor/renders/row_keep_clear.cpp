@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -359,32 +360,275 @@ bool refused(const std::vector<Member>& column, Refuses&& refuses) {
 
 }  // namespace
 
-std::optional<std::vector<drawing::RectF>> stacked_nearer(const drawing::DrawTarget& frame, const layout::OverlayElement& e,
-                                                          const drawing::RectF& own, std::span<const ColumnPlaced> column,
-                                                          const std::function<std::vector<ColumnPlaced>()>& rest) {
+namespace {
+
+bool apart_by(const drawing::RectF& b, const drawing::RectF& o, float gap) {
+    return !(b.x < o.x + o.w + gap && o.x < b.x + b.w + gap && b.y < o.y + o.h + gap && o.y < b.y + b.h + gap);
+}
+
+bool meets_any(const std::vector<drawing::RectF>& boxes, const std::vector<drawing::RectF>& outside, float gap) {
+    return std::any_of(boxes.begin(), boxes.end(), [&](const drawing::RectF& b) {
+        return std::any_of(outside.begin(), outside.end(), [&](const drawing::RectF& o) { return !apart_by(b, o, gap); });
+    });
+}
+
+drawing::RectF bounds(const std::vector<drawing::RectF>& boxes) {
+    drawing::RectF u = boxes.front();
+    for (const auto& b : boxes) u = drawing::united(u, b);
+    return u;
+}
+
+// Whether two members meet where they are laid out.
+bool meets_laid_out(const std::vector<Member>& column) {
+    for (std::size_t i = 0; i < column.size(); ++i)
+        for (std::size_t j = i + 1; j < column.size(); ++j)
+            if (meets_any(column[i].boxes, column[j].boxes, 0.0f)) return true;
+    return false;
+}
+
+std::vector<drawing::RectF> boxes_of(const std::vector<Member>& members, bool moved_only) {
+    std::vector<drawing::RectF> out;
+    for (const auto& m : members)
+        if (!moved_only || m.moved) out.insert(out.end(), m.boxes.begin(), m.boxes.end());
+    return out;
+}
+
+// A column of the frame as the fold side by side weighs it: its members as laid out and folded
+// from the edge (both in fold_column's order), and where it comes to stand.
+struct FrameColumn {
+    std::vector<Member> laid, folded;
+    int edge = 0, side = 0;
+    bool folds = false;                         // folded, it keeps to the room and clear of the rest
+    std::optional<std::vector<Member>> beside;  // in rows side by side
+    [[nodiscard]] const std::vector<Member>& standing() const { return folds ? folded : beside ? *beside : laid; }
+};
+
+// `laid` in rows of `across` members along its edge, the nearest the edge first: the first row
+// flush on the column's first member, each member of it beside the one before, away from the side;
+// each later row clear of the one before it by `gap`, its members in the first row's places, a
+// last row short of members in the places nearest the side or, `far`, farthest from it. Whole
+// pixels, towards clear.
+std::vector<Member> in_rows_of(const std::vector<Member>& laid, std::size_t across, int edge, int side, float gap, bool far) {
+    auto rows = laid;
+    const bool right = side > 0;
+    const drawing::RectF first = bounds(laid.front().boxes);
+    std::vector<float> places;                                      // each place's side nearer the frame's side
+    float reach = right ? first.x + first.w + gap : first.x - gap;  // the far side of the first row so far
+    float line = edge > 0 ? first.y + first.h : first.y;            // the edge side of the row being filled
+    float next = line;                                              // its far side
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const std::size_t in_row = i % across;
+        if (in_row == 0 && i > 0) line = edge > 0 ? next - gap : next + gap;
+        auto& m = rows[i];
+        const drawing::RectF b = bounds(m.boxes);
+        std::size_t place = in_row;
+        if (far && i >= across) place += across - std::min(across, rows.size() - (i - in_row));
+        if (place >= places.size()) places.push_back(right ? reach - gap : reach + gap);
+        const float dx = right ? std::floor(places[place] - (b.x + b.w)) : std::ceil(places[place] - b.x);
+        const float dy = edge > 0 ? std::floor(line - (b.y + b.h)) : std::ceil(line - b.y);
+        for (auto& box : m.boxes) box.x += dx, box.y += dy;
+        m.moved = dx != 0.0f || dy != 0.0f;
+        if (i < across) reach = right ? b.x + dx : b.x + dx + b.w;
+        const float far_side = edge > 0 ? b.y + dy : b.y + dy + b.h;
+        next = in_row == 0 ? far_side : edge > 0 ? std::fmin(next, far_side) : std::fmax(next, far_side);
+    }
+    return rows;
+}
+
+// Where column `i` stands in rows side by side: the fewest members to a row that keep inside the
+// room and clear of `fixed` and of where the other columns stand, and that leave each column after
+// it in `order` that meets itself a way to stand so too; failing that, the fewest that keep clear
+// themselves; none where no row does.
+std::optional<std::vector<Member>> side_by_side(const std::vector<FrameColumn>& columns, std::size_t i,
+                                                std::span<const std::size_t> later, const std::vector<drawing::RectF>& fixed,
+                                                const drawing::RectF& room, float gap) {
+    const auto outside_of = [&](std::size_t k, const std::vector<FrameColumn>& at) {
+        auto outside = fixed;
+        for (std::size_t j = 0; j < at.size(); ++j)
+            if (j != k) {
+                const auto b = boxes_of(at[j].standing(), false);
+                outside.insert(outside.end(), b.begin(), b.end());
+            }
+        return outside;
+    };
+    const auto fits = [&](const std::vector<Member>& rows, const std::vector<drawing::RectF>& outside) {
+        const auto boxes = boxes_of(rows, false);
+        const bool inside = std::all_of(boxes.begin(), boxes.end(), [&](const drawing::RectF& b) {
+            return b.x >= room.x && b.x + b.w <= room.x + room.w && b.y >= room.y && b.y + b.h <= room.y + room.h;
+        });
+        return inside && !meets_any(boxes, outside, gap) && !meets_laid_out(rows);
+    };
+    // The ways a column stands in rows, the fewest to a row first.
+    const auto ways = [&](const FrameColumn& c) {
+        std::vector<std::vector<Member>> out;
+        const std::size_t n = c.laid.size();
+        for (std::size_t across = 2; across <= n; ++across) {
+            out.push_back(in_rows_of(c.laid, across, c.edge, c.side, gap, false));
+            if (n > across && n % across != 0) out.push_back(in_rows_of(c.laid, across, c.edge, c.side, gap, true));
+        }
+        return out;
+    };
+    const auto fitting = [&](std::size_t k, const std::vector<FrameColumn>& at) {
+        const auto outside = outside_of(k, at);
+        const auto all = ways(at[k]);
+        return std::any_of(all.begin(), all.end(), [&](const std::vector<Member>& rows) { return fits(rows, outside); });
+    };
+    const auto outside = outside_of(i, columns);
+    std::optional<std::vector<Member>> first;
+    for (auto& rows : ways(columns[i])) {
+        if (!fits(rows, outside)) continue;
+        if (!first) first = rows;
+        auto at = columns;
+        at[i].beside = std::move(rows);
+        const bool leaves_way = std::all_of(later.begin(), later.end(), [&](std::size_t k) {
+            return at[k].folds || !meets_laid_out(at[k].laid) || fitting(k, at);
+        });
+        if (leaves_way) return at[i].beside;
+    }
+    return first;
+}
+
+// Where `e` stands where its column, whose members meet where laid out (`laid`, `folded` in
+// fold_column's order), cannot fold from its edge: every column of the frame is weighed in one
+// order (anchor, then distance from the side), so that every member reaches the same answer. A
+// column whose fold holds keeps it; one that meets itself stands in rows side by side
+// (side_by_side), clear of where those before it stand and of the later ones as laid out. None
+// where `e`'s column stands as laid out or `e` keeps its place.
+std::optional<drawing::RectF> placed_beside(const drawing::DrawTarget& frame, const layout::OverlayElement& e,
+                                            std::vector<Member> laid, std::vector<Member> folded,
+                                            std::span<const ColumnPlaced> others) {
+    const float gap = column_gap();
+    const drawing::RectF room = drawing::layout_room(frame);
+    std::vector<FrameColumn> columns(1);
+    columns[0].laid = std::move(laid);
+    columns[0].folded = std::move(folded);
+    // A column with a GPU instrument in it stacks it where its own fold has it: such a frame's
+    // columns keep to their folds.
+    if (std::any_of(others.begin(), others.end(), [&](const ColumnPlaced& o) {
+            return o.still && std::any_of(others.begin(), others.end(), [&](const ColumnPlaced& m) {
+                       return &m != &o && shares_column(*m.element, *o.element);
+                   });
+        }))
+        return std::nullopt;
+    std::vector<drawing::RectF> fixed;
+    std::vector<const layout::OverlayElement*> seen;
+    for (const auto& o : others) {
+        if (o.element->id == e.id || std::find(seen.begin(), seen.end(), o.element) != seen.end()) continue;
+        if (!o.still && shares_column(*o.element, e)) continue;
+        if (o.still) {
+            fixed.insert(fixed.end(), o.boxes.begin(), o.boxes.end());
+            continue;
+        }
+        std::vector<Member> theirs;
+        for (const auto& m : others)
+            if (m.element == o.element || (!m.still && shares_column(*m.element, *o.element))) {
+                theirs.push_back({m.element, m.boxes});
+                seen.push_back(m.element);
+            }
+        if (theirs.size() < 2) {
+            fixed.insert(fixed.end(), o.boxes.begin(), o.boxes.end());
+            continue;
+        }
+        FrameColumn c;
+        c.laid = theirs;
+        std::sort(c.laid.begin(), c.laid.end(), [](const Member& l, const Member& r) {
+            if (l.element->position.y != r.element->position.y) return l.element->position.y < r.element->position.y;
+            return l.element->id.to_string() < r.element->id.to_string();
+        });
+        c.folded = fold_column(std::move(theirs), edge_of(o.element->anchor), gap);
+        columns.push_back(std::move(c));
+    }
+    const auto leaves_room = [&](const std::vector<drawing::RectF>& boxes) {
+        return std::any_of(boxes.begin(), boxes.end(),
+                           [&](const drawing::RectF& b) { return b.y < room.y || b.y + b.h > room.y + room.h; });
+    };
+    // Each folds as stacked_nearer has it: where its fold keeps to the room and clear of the rest
+    // as laid out and of every other column's fold that keeps to the room.
+    std::vector<bool> in_room(columns.size());
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        auto& c = columns[i];
+        c.edge = edge_of(c.laid.front().element->anchor);
+        c.side = side_of(c.laid.front().element->anchor);
+        in_room[i] = !refused(c.folded, leaves_room);
+    }
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        if (!in_room[i]) continue;
+        auto outside = fixed;
+        for (std::size_t j = 0; j < columns.size(); ++j) {
+            if (j == i) continue;
+            const auto laid_j = boxes_of(columns[j].laid, false);
+            outside.insert(outside.end(), laid_j.begin(), laid_j.end());
+            if (!in_room[j]) continue;
+            const auto moved_j = boxes_of(columns[j].folded, true);
+            outside.insert(outside.end(), moved_j.begin(), moved_j.end());
+        }
+        columns[i].folds =
+            !refused(columns[i].folded, [&](const std::vector<drawing::RectF>& b) { return meets_any(b, outside, gap); });
+    }
+    std::vector<std::size_t> order(columns.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    const auto key = [&](std::size_t i) {
+        const auto& first = *columns[i].laid.front().element;
+        return std::tuple{static_cast<int>(first.anchor), first.position.x, first.id.to_string()};
+    };
+    std::sort(order.begin(), order.end(), [&](std::size_t l, std::size_t r) { return key(l) < key(r); });
+    for (std::size_t n = 0; n < order.size(); ++n) {
+        const std::size_t i = order[n];
+        auto& c = columns[i];
+        if (!c.folds && meets_laid_out(c.laid))
+            c.beside = side_by_side(columns, i, std::span(order).subspan(n + 1), fixed, room, gap);
+        if (i == 0) break;
+    }
+    const auto& mine = columns[0];
+    if (!mine.beside) return std::nullopt;
+    const auto placed = std::find_if(mine.beside->begin(), mine.beside->end(), [&](const Member& m) { return m.element == &e; });
+    if (!placed->moved) return std::nullopt;
+    return placed->boxes.front();
+}
+
+}  // namespace
+
+std::optional<ColumnStack> stacked_nearer(const drawing::DrawTarget& frame, const layout::OverlayElement& e,
+                                          const drawing::RectF& own, std::span<const ColumnPlaced> column,
+                                          const std::function<std::vector<ColumnPlaced>()>& rest) {
     const int edge = edge_of(e.anchor);
     const float gap = column_gap();
     std::vector<Member> members{{&e, {own}}};
     for (const auto& m : column)
         if (shares_column(*m.element, e) && m.element->id != e.id) members.push_back({m.element, m.boxes, false, m.still});
     if (members.size() < 2) return std::nullopt;
+    auto laid = members;
+    std::sort(laid.begin(), laid.end(), [](const Member& l, const Member& r) {
+        if (l.element->position.y != r.element->position.y) return l.element->position.y < r.element->position.y;
+        return l.element->id.to_string() < r.element->id.to_string();
+    });
     // The column decides as one: where it steps, every member steps as far as this fold has it, so
     // none steps onto another that stayed.
     const auto folded = fold_column(std::move(members), edge, gap);
     const auto own_at = std::find_if(folded.begin(), folded.end(), [&](const Member& m) { return m.element == &e; });
-    // Where `e` need not step, it stands as laid out whatever the rest does; nothing more is drawn.
-    if (!own_at->moved) return std::nullopt;
+    // A column whose members meet where laid out and cannot fold stands in rows side by side where
+    // it can, every member with it, the ones that keep their place too.
+    const bool meets = meets_laid_out(laid);
+    const auto beside = [&](std::span<const ColumnPlaced> others) -> std::optional<ColumnStack> {
+        if (!meets || std::any_of(laid.begin(), laid.end(), [](const Member& m) { return m.fixed; })) return std::nullopt;
+        const auto at = placed_beside(frame, e, laid, folded, others);
+        if (!at) return std::nullopt;
+        return ColumnStack{{}, at};
+    };
+    // Where `e` need not step and its column does not meet itself, it stands as laid out whatever
+    // the rest does; nothing more is drawn.
+    if (!own_at->moved && !meets) return std::nullopt;
     const drawing::RectF room = drawing::layout_room(frame);
     const auto leaves_room = [&](const std::vector<drawing::RectF>& boxes) {
         return std::any_of(boxes.begin(), boxes.end(),
                            [&](const drawing::RectF& b) { return b.y < room.y || b.y + b.h > room.y + room.h; });
     };
-    if (refused(folded, leaves_room)) return std::nullopt;
+    if (refused(folded, leaves_room)) return beside(rest());
     // What stands outside the column: each element where it is laid out and, in a column of its
     // own that keeps to the room, where that column steps. A GPU-drawn one stands as laid out;
     // one of this column nearer the edge was weighed in the fold.
     const auto others = rest();
-    std::vector<drawing::RectF> outside;
+    std::vector<drawing::RectF> outside, not_stacked;
     std::vector<const layout::OverlayElement*> seen;
     const auto folded_before = [&](const layout::OverlayElement* x) {
         return std::any_of(folded.begin(), own_at, [&](const Member& m) { return m.element == x; });
@@ -393,6 +637,7 @@ std::optional<std::vector<drawing::RectF>> stacked_nearer(const drawing::DrawTar
         if (o.element->id == e.id || (!o.still && shares_column(*o.element, e))) continue;
         if (o.still && shares_column(*o.element, e) && folded_before(o.element)) continue;
         outside.insert(outside.end(), o.boxes.begin(), o.boxes.end());
+        if (o.still || !stacks(o.element->overlay_type)) not_stacked.insert(not_stacked.end(), o.boxes.begin(), o.boxes.end());
         if (o.still || std::find(seen.begin(), seen.end(), o.element) != seen.end()) continue;
         std::vector<Member> theirs;
         for (const auto& m : others)
@@ -406,17 +651,17 @@ std::optional<std::vector<drawing::RectF>> stacked_nearer(const drawing::DrawTar
         for (const auto& m : stepped)
             if (m.moved) outside.insert(outside.end(), m.boxes.begin(), m.boxes.end());
     }
-    const auto meets_outside = [&](const std::vector<drawing::RectF>& boxes) {
-        return std::any_of(boxes.begin(), boxes.end(), [&](const drawing::RectF& b) {
-            return std::any_of(outside.begin(), outside.end(), [&](const drawing::RectF& o) {
-                return b.x < o.x + o.w + gap && o.x < b.x + b.w + gap && b.y < o.y + o.h + gap && o.y < b.y + b.h + gap;
-            });
-        });
-    };
-    if (refused(folded, meets_outside)) return std::nullopt;
+    if (refused(folded, [&](const std::vector<drawing::RectF>& b) { return meets_any(b, outside, gap); })) {
+        // Only a column that runs onto the other readouts of the frame's columns is taller than
+        // its room; one that steps onto an instrument or a card keeps where it is laid out.
+        if (refused(folded, [&](const std::vector<drawing::RectF>& b) { return meets_any(b, not_stacked, gap); }))
+            return std::nullopt;
+        return beside(others);
+    }
+    if (!own_at->moved) return std::nullopt;
     std::vector<drawing::RectF> nearer;
     for (auto m = folded.begin(); m != own_at; ++m) nearer.insert(nearer.end(), m->boxes.begin(), m->boxes.end());
-    return nearer;
+    return ColumnStack{nearer, std::nullopt};
 }
 
 bool column_keeps_clear_of(const layout::OverlayElement& other, const drawing::RectF& other_rect, const layout::OverlayElement& e,
@@ -534,10 +779,6 @@ drawing::RectF column_step(const drawing::DrawTarget& frame, const layout::Overl
 }
 
 namespace {
-
-bool apart_by(const drawing::RectF& b, const drawing::RectF& o, float gap) {
-    return !(b.x < o.x + o.w + gap && o.x < b.x + b.w + gap && b.y < o.y + o.h + gap && o.y < b.y + b.h + gap);
-}
 
 bool middle_card(const layout::OverlayElement& e) {
     using enum layout::OverlayType;

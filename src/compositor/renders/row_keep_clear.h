@@ -169,18 +169,30 @@ struct ColumnPlaced {
     bool still = false;
 };
 
-// Where the readouts of `e`'s column nearer the edge stand once each has stepped clear of those
-// below it, by the least whole-pixel step at which it clears them by the column's gap; none where
-// `e` itself stays where it is laid out. `own` is `e`'s box there as its neighbours see it
-// (row_neighbour_box), `column` the other members of its column (shares_column), and `rest` gives
-// every other element shown, asked for only where `e` steps. A GPU-drawn member (`still`) stands
-// fixed where its own column stacks it and the 2-D ones step clear of it.
-// The column steps as one: where any member's step would leave the room or take it onto what
-// stands outside the column (another column as far as that one steps), the whole column stands
-// as laid out, a column too tall for the frame too.
-[[nodiscard]] std::optional<std::vector<drawing::RectF>> stacked_nearer(
-    const drawing::DrawTarget& frame, const layout::OverlayElement& e, const drawing::RectF& own,
-    std::span<const ColumnPlaced> column, const std::function<std::vector<ColumnPlaced>()>& rest);
+// Where `e`'s column has it stand: `nearer`, the readouts of its column nearer the edge once each
+// has stepped clear of those below it (column_step takes `e` clear of them), or `at`, where `e`'s
+// own box goes in a column standing in rows side by side (column_place takes it there).
+struct ColumnStack {
+    std::vector<drawing::RectF> nearer;
+    std::optional<drawing::RectF> at;
+};
+
+// Where `e`'s column steps, by the least whole-pixel step at which each member clears those below
+// it by the column's gap; none where `e` itself stays where it is laid out. `own` is `e`'s box
+// there as its neighbours see it (row_neighbour_box), `column` the other members of its column
+// (shares_column), and `rest` gives every other element shown, asked for only where `e` steps or
+// its column meets itself. A GPU-drawn member (`still`) stands fixed where its own column stacks
+// it and the 2-D ones step clear of it. The column steps as one: where any member's
+// step would leave the room or take it onto what stands outside the column (another column as far
+// as that one steps), the whole column stands as laid out. But a column whose members meet where
+// laid out, all drawn in 2-D, and which cannot fold so (one taller than its room) stands in rows side by side along
+// its edge: the fewest members to a row that keep inside the room and clear of the rest, and that
+// leave another such column of the frame a way to stand too. The frame's columns are decided one
+// after another, in one order, each clear of where those before it stand; where no row keeps
+// clear, the column stands as laid out.
+[[nodiscard]] std::optional<ColumnStack> stacked_nearer(const drawing::DrawTarget& frame, const layout::OverlayElement& e,
+                                                        const drawing::RectF& own, std::span<const ColumnPlaced> column,
+                                                        const std::function<std::vector<ColumnPlaced>()>& rest);
 
 // Whether `e` is a training card in the middle of a side (Time in Zones, the power zone card),
 // which a tall readout on the bottom edge under it may reach into.

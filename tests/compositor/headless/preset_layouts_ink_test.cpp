@@ -39,22 +39,13 @@ constexpr ls::Shape kFrames[] = {ls::kLandscape, ls::kPortrait, ls::kSquare, {96
 constexpr const char* kFrameNames[] = {"landscape", "portrait", "square", "small", "portrait_720p", "square_720p"};
 
 // Readouts still on each other in a look a user switches to, by preset and look, at one shape or
-// more: a readout column steps apart only where it has the room, and these stand as laid out. On a
-// frame of race broadcast cards a corner's column stands taller than the frame.
+// more: none now.
 struct OpenLook {
     const char* preset;
     const char* look;
     std::vector<std::pair<std::string_view, std::string_view>> pairs;  // either way round
 };
-// clang-format off
-const OpenLook kOpenLooks[] = {
-    {"Full Dashboard", "race_broadcast", {{"Cadence", "Heart Rate"}, {"Cadence", "Power"}, {"Clock", "Elevation"},
-                                          {"Clock", "Grade"}, {"Elevation", "Grade"}, {"Heart Rate", "Power"}}},
-    {"Power Training", "race_broadcast", {{"Cadence", "Heart Rate"}, {"Cadence", "Normalized Power"},
-                                          {"Heart Rate", "Normalized Power"}}},
-    {"Speed & Elevation", "race_broadcast", {{"Elevation", "Grade"}, {"Heart Rate", "Power"}}},
-};
-// clang-format on
+const std::vector<OpenLook> kOpenLooks;
 
 bool open_in(std::string_view preset, std::string_view look, std::string_view a, std::string_view b) {
     for (const auto& o : kOpenLooks)

@@ -75,6 +75,46 @@ bool is_jump(const TelemetryPoint& a, const TelemetryPoint& b) {
     return haversine_distance_m(*a.latitude, *a.longitude, *b.latitude, *b.longitude) > reach;
 }
 
+// A ride whose every distance is absent gets them from its fixes, in order: the haversine steps
+// between timed fixes, none across a gap or a step no ride makes (a jump, made a gap below), every
+// point at the sum so far; and a grade where its elevation and a step of over a metre give one.
+// A written distance is the device's and is kept. True when it did.
+bool distances_from_fixes(TelemetryTrack& track) {
+    const std::vector<TelemetryPoint>& points = track.points.vec();
+    if (std::any_of(points.begin(), points.end(), [](const TelemetryPoint& p) { return p.distance_m.has_value(); })) return false;
+    if (std::count_if(points.begin(), points.end(), [](const TelemetryPoint& p) { return p.timestamp && p.is_fix(); }) < 2)
+        return false;
+    std::vector<TelemetryPoint>& out = track.points.mut();
+    double sum = 0.0;
+    std::optional<std::size_t> last_fix;
+    std::size_t next_gap = 0;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        TelemetryPoint& p = out[i];
+        if (!p.timestamp) break;  // untimed points come last and have no steps in time
+        while (next_gap < track.gaps.size() && track.gaps[next_gap] < i) ++next_gap;
+        if (next_gap < track.gaps.size() && track.gaps[next_gap] == i) last_fix.reset();
+        if (p.is_fix()) {
+            if (last_fix && !is_jump(out[*last_fix], p))
+                sum += haversine_distance_m(*out[*last_fix].latitude, *out[*last_fix].longitude, *p.latitude, *p.longitude);
+            last_fix = i;
+        }
+        p.distance_m = sum;
+    }
+    std::optional<std::size_t> last_height;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        TelemetryPoint& p = out[i];
+        if (!p.elevation_m || !p.distance_m) continue;
+        if (last_height && !p.gradient_pct) {
+            const TelemetryPoint& a = out[*last_height];
+            const double step = *p.distance_m - *a.distance_m;
+            if (step > 1.0) p.gradient_pct = std::clamp((*p.elevation_m - *a.elevation_m) / step * 100.0, -50.0, 50.0);
+        }
+        last_height = i;
+    }
+    track.total_distance_m = sum;
+    return true;
+}
+
 // Steps between timed fixes that no ride makes become gaps; a distance counted across one is
 // taken out of every distance after it. The number of jumps.
 std::size_t gap_jumps(TelemetryTrack& track) {
@@ -216,6 +256,7 @@ Result<TelemetryTrack> admit_track(TelemetryTrack track, std::string_view name) 
         if (auto warning = places_off_globe_warning(take_places_off_globe(track.points.mut())))
             warnings.push_back(std::move(*warning));
     }
+    const bool measured = distances_from_fixes(track);
     // Jumps first: a speed worked out across one is the jump's, not a broken value of its point.
     const std::size_t jumps = gap_jumps(track);
     if (jumps > 0)
@@ -231,7 +272,7 @@ Result<TelemetryTrack> admit_track(TelemetryTrack track, std::string_view name) 
             speeds == 1 ? std::string("1 point kept without its speed: faster than any ride (over 1000 m/s)")
                         : fmt::format("{} points kept without their speeds: faster than any ride (over 1000 m/s)", speeds));
     }
-    if (jumps + speeds > 0) track.integrate_motion();
+    if (measured || jumps + speeds > 0) track.integrate_motion();
     for (const std::string& w : warnings) log::warn(kTarget, "{}: {}", name, w);
     track.import_warnings.insert(track.import_warnings.end(), warnings.begin(), warnings.end());
     return keep_one_recording(std::move(track), name);

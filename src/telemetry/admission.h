@@ -43,11 +43,12 @@ std::size_t take_places_off_globe(std::vector<TelemetryPoint>& points);
 // order: points at times no recording holds and points that are not sound are left out; a place
 // off the globe is taken from its point (take_places_off_globe); a speed
 // beyond kMaxRideSpeedMps, in any of a point's speed channels, is left out of its point; a step
-// between two fixes faster than that is a gap in the record, across which no distance counts;
+// between two fixes faster than that is a gap in the record, across which no distance counts; a
+// ride with fixes and no distance at all gets its distances (and grades) from its fixes;
 // and the recording is held to one of at most 30 days (keep_one_recording). Each rule that acted
 // adds its warning to the track's import warnings, the count in it. `name` names the track in what
 // is told: its file's name, the activity's or the stored ride's. A track without points, or one
-// that breaks no rule, comes back as it was, sharing its samples.
+// that breaks no rule and has its distances, comes back as it was, sharing its samples.
 [[nodiscard]] Result<TelemetryTrack> admit_track(TelemetryTrack track, std::string_view name);
 
 }  // namespace corvanta::telemetry

@@ -80,6 +80,18 @@ TEST(ProjectRoundTrip, OpenThenSaveKeepsTheProject) {
     EXPECT_EQ(legacy->find("file_path")->as_string(), "ride.gpx");
     after.erase("telemetry");
 
+    // The kept ride was stored without distances: opened, it has them from its fixes (0.001
+    // degree of latitude is 111.195 m), and its save keeps them.
+    auto& kept = at(after, {"telemetry_v2", "tracks"}).as_array().at(1);
+    auto& points = at(kept, {"embedded_data", "points"}).as_array();
+    ASSERT_EQ(points.size(), 4u);
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const auto* dist = points[i].find("dist");
+        ASSERT_TRUE(dist) << i;
+        EXPECT_NEAR(dist->as_double(), 111.195 * static_cast<double>(i), 0.01) << i;
+        points[i].erase("dist");
+    }
+
     for (auto* v : {&before, &after}) {
         v->erase("modified_at");
         at(*v, {"timeline"}).erase("active_clip_id");

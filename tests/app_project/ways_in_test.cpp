@@ -686,13 +686,11 @@ TEST(WaysIn, ARealRideComesInAlikeEveryWay) {
             EXPECT_EQ(t.points.size(), samples.size());
             EXPECT_EQ(t.start_time, samples.front().time);
             EXPECT_NEAR(t.duration_seconds().value_or(0), static_cast<double>(samples.size() - 1), 1e-3);
-            // Distances are worked out from the places, except where the form holds them and these
-            // samples give none: a FIT file's reader and a ride kept in a project (or its autosave)
-            // take a distance as written, and a spreadsheet here has no places.
+            // Distances are worked out from the places wherever the form gives none: by the reader,
+            // or for a FIT file and a ride kept in a project (or its autosave) by the admission
+            // step. A spreadsheet here has no places.
             const std::string_view name = way.name;
-            const bool derived = !name.starts_with("Excel") && !name.starts_with("FIT") &&
-                                 name.find("project") == std::string_view::npos && !name.ends_with("autosave");
-            if (!derived) {
+            if (name.starts_with("Excel")) {
                 EXPECT_FALSE(t.total_distance_m);
             } else {
                 EXPECT_NEAR(t.total_distance_m.value_or(0), *want.total_distance_m, *want.total_distance_m * 0.005);

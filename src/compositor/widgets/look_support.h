@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "compositor/drawing/geometry.h"
+#include "compositor/drawing/legible_frame.h"
 
 namespace corvanta::compositor::drawing {
 
@@ -21,5 +22,13 @@ namespace corvanta::compositor::drawing {
 
 // A fill level for the bar and ring looks: NaN and the infinities count as empty.
 [[nodiscard]] inline float finite_or_zero(float v) { return std::isfinite(v) ? v : 0.0f; }
+
+// A length in the file's own pixels as the picture drawn shows it: a preview smaller than its file
+// draws a look's least sizes, pads and gaps smaller with the rest, so its texts stand where the
+// file's do. The length itself in a file and outside a drawing.
+[[nodiscard]] inline float file_px(float px) {
+    const auto file = file_frame_lines();
+    return file && file->scale > 0.0f ? px * file->scale : px;
+}
 
 }  // namespace corvanta::compositor::drawing

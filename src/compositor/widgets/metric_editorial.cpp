@@ -73,6 +73,9 @@ float unit_cap_height(const Font& font) {
 
 // The odd number of whole pixels nearest a line's width, a half rounded up.
 float whole_odd_px(float width) { return 2.0f * std::round((width - 1.0f) / 2.0f) + 1.0f; }
+// The same in the file's pixels, as the picture drawn shows them: a preview smaller than its file
+// draws the rule as thin as the file's, not a whole pixel of its own.
+float whole_odd_file_px(float width) { return file_px(whole_odd_px(width / file_px(1.0f))); }
 
 bool default_family(const Font& f) {
     const auto* g = std::get_if<GenericFamily>(&f.family);
@@ -85,7 +88,7 @@ Font editorial_font(const Font& resolved, FontWeight weight) {
 }
 
 float outline_width(const minimal_text::ResolvedMinimalTextStyle& st, float h) {
-    return std::max(st.outline_width * h / 220.0f, 0.5f);
+    return std::max(st.outline_width * h / 220.0f, file_px(0.5f));
 }
 
 // A unit's spaced capitals, set small, keep each letter's outline and casing apart from the next's:
@@ -173,22 +176,22 @@ void draw_metric_editorial(DrawTarget& frame, const RectF& r, OverlayType kind, 
     const float right = r.x + k.right * r.w;
     // The rule's ends: the figures' room, or as far as a wider label reaches.
     float rule_left = left, rule_right = right;
-    // The rule and the progress stroke on it cover whole rows of pixels, an odd number about one
+    // The rule and the progress stroke on it cover whole rows of the file's pixels, an odd number about one
     // row's middle: a thin line split over two rows is drawn half as bright in each.
     float rule_y = std::floor(r.y + k.rule_y * r.h) + 0.5f;
-    const float s = whole_odd_px(clamp_to(k.stroke * r.h, 1.0f, k.stroke_max));
+    const float s = whole_odd_file_px(std::fmax(std::fmin(k.stroke * r.h, file_px(k.stroke_max)), file_px(1.0f)));
     const Font value_font = editorial_font(st.number_font, FontWeight::Light);
     const Font label_font = editorial_font(st.label_font, FontWeight::SemiBold);
     const Font unit_font = editorial_font(st.unit_font, FontWeight::SemiBold);
 
-    const float progress_w = whole_odd_px(std::max(s, 2.0f));
+    const float progress_w = whole_odd_file_px(std::max(s, file_px(2.0f)));
     // What darkens round a text's ink: its outline and the casing under it.
     const float rim = legible_px(Casing{}.reach) + 0.5f * outline_width(st, r.h);
 
     // A theme that shows the label (Editorial Motion) sets it in spaced capitals above the rule.
     std::optional<TextRun> label_run;
     if (!label.empty() && st.show_label) {
-        const float size = std::max(k.label_size * r.h, k.label_min);
+        const float size = std::max(k.label_size * r.h, file_px(k.label_min));
         label_run =
             tracked_caps_run(label, left, r.y + k.label_y * r.h, size, 0.16f * size, times_alpha(st.label_color, op), label_font);
         // Raised on a narrow file, "CADENCE" ran to the frame's side and past its rule: its spacing
@@ -225,7 +228,7 @@ void draw_metric_editorial(DrawTarget& frame, const RectF& r, OverlayType kind, 
     const float s0 = k.value_size * r.h;
     // The unit's condensed semibold capitals closed the M's middle V into a blob at the least size
     // ("RPM" read "RPH", "M/S" "H/S"): they stand taller, a readout's unit on the baseline it had.
-    const float su_laid = std::max(k.unit_size * r.h, k.unit_min);
+    const float su_laid = std::max(k.unit_size * r.h, file_px(k.unit_min));
     const float cap_em = text::cap_height_em(unit_font);
     const float su = cap_em > 0.0f ? std::fmax(su_laid, unit_cap_height(unit_font) / cap_em) : su_laid;
     const Rgba unit_colour = times_alpha(st.unit_color, op);
@@ -236,7 +239,7 @@ void draw_metric_editorial(DrawTarget& frame, const RectF& r, OverlayType kind, 
                                 rimmed_tracking(0.13f * size, size, unit_font, st, r.h), unit_colour, unit_font);
     };
     // A unit after the value: both outlines and casings and a reader's gap stand between them.
-    const float unit_gap = outline_width(st, r.h) + legible_px(2.0f * Casing{}.reach + 4.0f) + 2.0f;
+    const float unit_gap = outline_width(st, r.h) + legible_px(2.0f * Casing{}.reach + 4.0f) + file_px(2.0f);
     std::optional<TextRun> unit_run;
     const TextRun value_laid = make_run(std::string(value), {left, r.y + k.value_y * r.h}, times_alpha(st.number_color, op), s0,
                                         value_font, HAlign::Left, VAlign::Top);
@@ -319,7 +322,7 @@ void draw_metric_editorial(DrawTarget& frame, const RectF& r, OverlayType kind, 
         drop = 0.0f;
         if (const auto ink = readable_ink(value_run)) {
             const float clear =
-                rule_y + 0.5f * progress_w + legible_px(Casing{}.reach + 4.0f) + 0.5f * outline_width(st, r.h) + 2.0f;
+                rule_y + 0.5f * progress_w + legible_px(Casing{}.reach + 4.0f) + 0.5f * outline_width(st, r.h) + file_px(2.0f);
             drop = std::fmax(clear - ink->y, 0.0f);
             value_run.position.y += drop;
         }
@@ -337,7 +340,7 @@ void draw_metric_editorial(DrawTarget& frame, const RectF& r, OverlayType kind, 
         // and a reader's gap between both outlines and casings: at 720 x 1280 the casings of "-0.2"
         // and "FT/S" all but met. A unit set under as its row's are stands at the rule's end.
         if (as_row) unit_run->position.x = right - readable_width(*unit_run);
-        const float rims = 2.0f * (rim + 1.0f) + legible_px(4.0f);
+        const float rims = 2.0f * (rim + file_px(1.0f)) + legible_px(4.0f);
         const auto unit_ink = readable_ink(*unit_run);
         if (!value_ink || !unit_ink || !(as_row || unit_ink->x < value_ink->x + value_ink->w + unit_gap)) return false;
         unit_run->position.y += std::fmax(value_ink->y + value_ink->h + std::fmax(legible_px(3.5f), rims) - unit_ink->y, 0.0f);
@@ -355,7 +358,7 @@ void draw_metric_editorial(DrawTarget& frame, const RectF& r, OverlayType kind, 
     if (const auto unit_ink = unit_run && !gauge ? readable_ink(*unit_run) : std::nullopt) {
         const RectF room = layout_room(frame);
         // Its outline and casing too, and a pixel clear.
-        lift = std::ceil(std::fmax(unit_ink->y + unit_ink->h + rim + 1.0f - (room.y + room.h), 0.0f));
+        lift = std::ceil(std::fmax(unit_ink->y + unit_ink->h + rim + file_px(1.0f) - (room.y + room.h), 0.0f));
     }
     const float up = -lift;
 

@@ -44,13 +44,6 @@ std::optional<float> read_grade(std::string_view text) {
     return to_f32(g);
 }
 
-// A length in the file's own pixels as the picture drawn shows it: a preview smaller than its file
-// draws the card's least sizes smaller with the rest, so its texts stand where the file's do.
-float file_px(float px) {
-    const auto file = file_frame_lines();
-    return file && file->scale > 0.0f ? px * file->scale : px;
-}
-
 float outline_width(const minimal_text::ResolvedMinimalTextStyle& st, float h) {
     return std::max(st.outline_width * h / 156.0f, file_px(0.5f));
 }

@@ -69,8 +69,12 @@ void draw_minimal(DrawTarget& frame, const ElevationLook& a) {
     const auto theme = a.context->text_theme ? *a.context->text_theme : minimal_text::MinimalTextTheme::make_default();
     const auto colours = minimal_text::resolve_element_text_colors(
         a.context->minimal_elevation_graph ? *a.context->minimal_elevation_graph : unset, theme);
+    // The least line and marker in the file's pixels: a preview smaller than its file keeps them in
+    // the file's proportion.
+    const auto file = file_frame_lines();
+    const float px = file && file->scale > 0.0f ? file->scale : 1.0f;
     const PlotArea plot{x + 0.05f * w, y + 0.12f * h, 0.9f * w, 0.76f * h};
-    const float lw = std::fmax(0.025f * h, 2.0f);
+    const float lw = std::fmax(0.025f * h, 2.0f * px);
     float k = h / 220.0f;
     k = std::isnan(k) ? 0.1f : std::fmax(0.1f, k);
     const float ow = std::isnan(colours.outline_width) ? 0.0f : std::fmax(colours.outline_width, 0.0f);
@@ -82,7 +86,7 @@ void draw_minimal(DrawTarget& frame, const ElevationLook& a) {
     profile_path(frame, *a.line, plot, line, lw, a.scale, pivot, std::nullopt);
     if (!(a.playhead > 0.0f && a.playhead <= 1.0f)) return;
     const PointF c{plot.left + a.playhead * plot.width, plot.top + plot.height - clamp_to(pivot, 0.0f, 1.0f) * plot.height};
-    const float R = std::fmax(0.045f * h, 3.0f);
+    const float R = std::fmax(0.045f * h, 3.0f * px);
     if (outline) frame.fill(Path::circle(c, R + r), edge);
     frame.fill(Path::circle(c, R), line);
 }

@@ -88,7 +88,12 @@ std::vector<GlyphInstance> TextLayout::layout_line(const std::vector<char32_t>& 
     const auto& prev = previous_text_;
     const std::size_t n_new = text.size(), n_prev = prev.size();
     const std::size_t span = std::max(n_new, n_prev);
-    if (tr.enabled) {
+    // A frame before the last one is a seek back: a change marked then, or one marked later that
+    // the clock has not reached, would show the digits of another moment at full strength and the
+    // value of this one not at all. The text stands at once instead.
+    const bool back = last_time_ && time < *last_time_;
+    last_time_ = time;
+    if (tr.enabled && !back) {
         if (slots_.size() < span) slots_.resize(span);
         if (!rules.block_digits || !prev.empty()) {
             for (std::size_t l = 0; l < span; ++l) {

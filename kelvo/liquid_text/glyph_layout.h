@@ -87,6 +87,7 @@ private:
     std::vector<char32_t> previous_text_;
     std::vector<TransitionSlot> slots_;
     std::vector<char32_t> drawn_;
+    std::optional<float> last_time_;
     float scale_ = 1.0f;
     float total_ = 0.0f;
     bool layout_known_ = false;

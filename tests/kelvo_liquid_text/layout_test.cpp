@@ -61,6 +61,30 @@ TEST(LiquidTextLayout, DigitChangeRunsOneTransitionThenSettles) {
     EXPECT_EQ(frame(layout, "89", 1.4f, block_rules(), tr).size(), 2u);
 }
 
+TEST(LiquidTextLayout, ASeekBackShowsTheValueOfItsMomentAtOnce) {
+    const TransitionSettings tr{true, 0.3f, 0, 0};
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, float>> before;  // frames drawn before the seek back
+    };
+    const Case cases[] = {
+        {"from a steady value", {{"39", 20.0f}}},
+        {"in the middle of a change", {{"39", 20.0f}, {"40", 20.1f}, {"39", 20.2f}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextLayout layout;
+        for (const auto& [text, time] : c.before) frame(layout, text, time, block_rules(), tr);
+        const auto back = frame(layout, "40", 10.0f, block_rules(), tr);
+        EXPECT_EQ(layout.drawn(), (std::vector<char32_t>{U'4', U'0'}));
+        EXPECT_EQ(back.size(), 2u);
+        for (const auto& g : back) EXPECT_EQ(alpha(g), 1.0f);
+        // Playing on from there changes digits with the transition again.
+        frame(layout, "41", 10.5f, block_rules(), tr);
+        EXPECT_EQ(frame(layout, "41", 10.65f, block_rules(), tr).size(), 3u);
+    }
+}
+
 TEST(LiquidTextLayout, ShorterTextFadesTheDroppedDigitOnlyInBlockDigits) {
     const TransitionSettings tr{true, 0.3f, 0, 0};
     TextLayout block;

@@ -24,6 +24,7 @@
 #include "ui/tree_query.h"
 #include "video/data_track_mp4.h"
 #include "video/gpmf_builder.h"
+#include "app_editor/sync_map_steps.h"
 
 namespace corvanta::app {
 namespace {
@@ -89,40 +90,6 @@ fs::path gopro_clip_of_ride(const std::string& name, double camera_start) {
     const std::string cmd = "ffmpeg -v error -y -i '" + picture.string() + "' -i '" + metadata.string() +
                             "' -map 0:v -map 1:d -c copy -tag:d gpmd '" + out.string() + "' >/dev/null 2>&1";
     return std::system(cmd.c_str()) == 0 ? out : fs::path{};
-}
-
-std::optional<ui::Rect> rect_of(Driver& d, ui::Node* n) {
-    if (!n) return std::nullopt;
-    const auto chain = ui::locate(d.runtime().tree(), n->path, d.runtime().widgets(), {0, 0, 1e6f, 1e6f});
-    if (chain.empty()) return std::nullopt;
-    return chain.back().rect;
-}
-
-// Where the active ride's point `index` is drawn on the tile-less Sync to Map modal.
-std::optional<ui::Point> route_point(Driver& d, std::size_t index) {
-    const auto map = rect_of(d, d.find("sync_modal.map"));
-    const auto* entry = d.state().document.track_manager.active_entry();
-    if (!map || !entry) return std::nullopt;
-    std::vector<std::pair<double, double>> route;
-    for (const auto& p : entry->track.points) route.emplace_back(*p.latitude, *p.longitude);
-    const auto fit = views::sync_modal::fit_route(route, map->width, map->height);
-    if (!fit) return std::nullopt;
-    const ui::Point at = views::sync_modal::route_to_canvas(*fit, route.at(index).first, route.at(index).second);
-    return ui::Point{map->x + at.x, map->y + at.y};
-}
-
-// A click on the timeline's ruler, as a user puts the playhead somewhere; the time it landed on.
-double go_to(Driver& d, double t) {
-    const auto widget = placed_and_shown(d, "timeline.widget");
-    if (!widget) return -1;
-    d.click(ui::Point{widget->first.x + d.state().editor.timeline_canvas.x_of(t), widget->first.y + 10});
-    d.advance(std::chrono::milliseconds(100), std::chrono::milliseconds(10));
-    return d.state().playhead_time;
-}
-
-double elevation_shown(const Driver& d) {
-    const auto& sample = d.state().overlay_canvas.current_sample;
-    return sample && sample->elevation_m ? *sample->elevation_m : -1.0;
 }
 
 enum class Way { AutoSyncThisClip, SyncToMap };
@@ -197,7 +164,7 @@ TEST_P(ExternalRideSync, TheClipIsPlacedAtTheSecondOfTheRideTheCameraSaw) {
         case Way::SyncToMap: {
             // The playhead ten seconds into the clip; that frame is the FIT's second 340 + the fraction.
             const double clip_start = d.state().find_clip(id)->timeline_start;
-            go_to(d, clip_start + 10.0);
+            put_playhead_at(d, clip_start + 10.0);
             const auto bar = clip_bar_point(d, 0);
             ASSERT_TRUE(bar);
             d.click(*bar, ui::MouseButton::Right);
@@ -246,7 +213,7 @@ TEST_P(ExternalRideSync, TheClipIsPlacedAtTheSecondOfTheRideTheCameraSaw) {
     for (double t = 0.15; t < kClipSeconds - 0.2; t += 4.3) stops.push_back(clip_start + t);
     for (double t = kClipSeconds - 0.45; t > 0.1; t -= 6.1) stops.push_back(clip_start + t);
     for (const double stop : stops) {
-        const double at = go_to(d, stop);
+        const double at = put_playhead_at(d, stop);
         ASSERT_NEAR(at, stop, 0.2);
         ASSERT_FALSE(opener->log->seeks.empty());
         const double frame = opener->log->seeks.back();

@@ -11,6 +11,7 @@
 #include "app_editor/gopro_clips.h"
 #include "app_editor/journey_steps.h"
 #include "app_editor/menu_driving.h"
+#include "app_editor/sync_map_steps.h"
 
 namespace corvanta::app {
 namespace {
@@ -79,20 +80,6 @@ fs::path gopro_on_the_ride(const std::string& name, double camera_start) {
     return std::system(cmd.c_str()) == 0 ? out : fs::path{};
 }
 
-// A click on the timeline's ruler, as a user puts the playhead somewhere; the time it landed on.
-double go_to(Driver& d, double t) {
-    const auto widget = placed_and_shown(d, "timeline.widget");
-    if (!widget) return -1;
-    d.click(ui::Point{widget->first.x + d.state().editor.timeline_canvas.x_of(t), widget->first.y + 10});
-    d.advance(std::chrono::milliseconds(100), std::chrono::milliseconds(10));
-    return d.state().playhead_time;
-}
-
-double elevation_shown(const Driver& d) {
-    const auto& sample = d.state().overlay_canvas.current_sample;
-    return sample && sample->elevation_m ? *sample->elevation_m : -1.0;
-}
-
 TEST(SyncSweepJourney, AClipBetweenTheRidesSecondsShowsTheRideWhereverThePlayheadGoes) {
     const fs::path ride = varying_ride("sweep_ride.gpx");
     // Ride seconds at the clip's first GPS sample: just after one of the ride's points, between
@@ -138,7 +125,7 @@ TEST(SyncSweepJourney, AClipBetweenTheRidesSecondsShowsTheRideWhereverThePlayhea
             for (double t = 0.15; t < kClipSeconds - 0.2; t += 4.3) stops.push_back(clip_start + t);
             for (double t = kClipSeconds - 0.45; t > 0.1; t -= 6.1) stops.push_back(clip_start + t);
             for (const double stop : stops) {
-                const double at = go_to(d, stop);
+                const double at = put_playhead_at(d, stop);
                 ASSERT_NEAR(at, stop, 0.2);
                 // The frame the preview's player was sent to, seconds into the clip.
                 ASSERT_FALSE(opener->log->seeks.empty());

@@ -16,6 +16,7 @@
 #include "common/run_until.h"
 #include "strava_flow_fixture.h"
 #include "ui/tree_query.h"
+#include "app_editor/sync_map_steps.h"
 
 namespace corvanta::app {
 namespace {
@@ -27,26 +28,6 @@ using timeline::SyncConfidence;
 // Activity 100 starts 2024-03-05 07:12:00 UTC, this many seconds after the test rides' epoch.
 constexpr int kActivityStart = 1'709'622'720 - 1'700'000'000;
 constexpr int kFilmedIntoActivity = 40;  // the timed clip's creation time, in seconds of the activity
-
-std::optional<ui::Rect> rect_of(Driver& d, ui::Node* n) {
-    if (!n) return std::nullopt;
-    const auto chain = ui::locate(d.runtime().tree(), n->path, d.runtime().widgets(), {0, 0, 1e6f, 1e6f});
-    if (chain.empty()) return std::nullopt;
-    return chain.back().rect;
-}
-
-// Where the active ride's point `index` is drawn on the tile-less Sync to Map modal.
-std::optional<ui::Point> route_point(Driver& d, std::size_t index) {
-    const auto map = rect_of(d, d.find("sync_modal.map"));
-    const auto* entry = d.state().document.track_manager.active_entry();
-    if (!map || !entry) return std::nullopt;
-    std::vector<std::pair<double, double>> route;
-    for (const auto& p : entry->track.points) route.emplace_back(*p.latitude, *p.longitude);
-    const auto fit = views::sync_modal::fit_route(route, map->width, map->height);
-    if (!fit) return std::nullopt;
-    const ui::Point at = views::sync_modal::route_to_canvas(*fit, route.at(index).first, route.at(index).second);
-    return ui::Point{map->x + at.x, map->y + at.y};
-}
 
 const timeline::Clip* clip_named(const AppState& s, std::string_view name) {
     for (const auto& c : s.document.timeline.clips)

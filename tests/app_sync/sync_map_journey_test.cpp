@@ -22,18 +22,12 @@
 #include "ui/timeline/canvas.h"
 #include "ui/traverse.h"
 #include "ui/tree_query.h"
+#include "app_editor/sync_map_steps.h"
 
 namespace corvanta::app {
 namespace {
 
 using namespace editor_testing;
-
-std::optional<ui::Rect> rect_of(Driver& d, ui::Node* n) {
-    if (!n) return std::nullopt;
-    const auto chain = ui::locate(d.runtime().tree(), n->path, d.runtime().widgets(), {0, 0, 1e6f, 1e6f});
-    if (chain.empty()) return std::nullopt;
-    return chain.back().rect;
-}
 
 // The element showing `text` inside the region with id `region` (both panes have "+1s").
 ui::Node* text_in(Driver& d, std::string_view region, std::string_view text) {
@@ -68,19 +62,6 @@ bool open_sync_to_map(Driver& d, double at) {
     if (!p) return false;
     d.click(*p, ui::MouseButton::Right);
     return d.state().editor.timeline_context_menu && d.click("Sync to Map") && d.state().sync_view.modal_open;
-}
-
-// Where the route's point `index` is drawn on the tile-less map.
-std::optional<ui::Point> route_point(Driver& d, std::size_t index) {
-    const auto map = rect_of(d, d.find("sync_modal.map"));
-    const auto* entry = d.state().document.track_manager.active_entry();
-    if (!map || !entry) return std::nullopt;
-    std::vector<std::pair<double, double>> route;
-    for (const auto& p : entry->track.points) route.emplace_back(*p.latitude, *p.longitude);
-    const auto fit = views::sync_modal::fit_route(route, map->width, map->height);
-    if (!fit) return std::nullopt;
-    const ui::Point at = views::sync_modal::route_to_canvas(*fit, route.at(index).first, route.at(index).second);
-    return ui::Point{map->x + at.x, map->y + at.y};
 }
 
 class SyncMapJourney : public ::testing::Test {

@@ -25,6 +25,7 @@
 #include "video/data_track_mp4.h"
 #include "video/gpmf_builder.h"
 #include "app_editor/sync_map_steps.h"
+#include "app_editor/gopro_clips.h"
 
 namespace corvanta::app {
 namespace {
@@ -69,8 +70,6 @@ fs::path ride_fit(const std::string& name) {
 // with their GPS time, and no creation time in the container.
 fs::path gopro_clip_of_ride(const std::string& name, double camera_start) {
     const fs::path picture = make_clip(name + ".picture.mp4", kClipSeconds);
-    const fs::path metadata = test_home() / (name + ".gpmd.mp4");
-    const fs::path out = test_home() / name;
     if (picture.empty()) return {};
     std::vector<std::vector<std::uint8_t>> packets;
     for (int s = 0; s < kClipSeconds; ++s) {
@@ -86,10 +85,7 @@ fs::path gopro_clip_of_ride(const std::string& name, double camera_start) {
         packets.push_back(gpmf::nest("DEVC", {gpmf::nest("STRM", {gpmf::gps5_scale(), gpmf::gpsf(3), gpmf::gpsu(gpsu),
                                                                   gpmf::klv("GPS5", 'l', 20, 18, fixes)})}));
     }
-    if (!test::write_data_tracks(metadata, {test::DataTrack{"gpmd", "GoPro MET", packets}}, "mp4").empty()) return {};
-    const std::string cmd = "ffmpeg -v error -y -i '" + picture.string() + "' -i '" + metadata.string() +
-                            "' -map 0:v -map 1:d -c copy -tag:d gpmd '" + out.string() + "' >/dev/null 2>&1";
-    return std::system(cmd.c_str()) == 0 ? out : fs::path{};
+    return with_gopro_metadata(picture, name, packets);
 }
 
 enum class Way { AutoSyncThisClip, SyncToMap };

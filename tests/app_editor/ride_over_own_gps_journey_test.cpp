@@ -18,6 +18,7 @@
 #include "telemetry/importers/fit_profile.h"
 #include "video/data_track_mp4.h"
 #include "video/gpmf_builder.h"
+#include "app_editor/gopro_clips.h"
 
 namespace corvanta::app {
 namespace {
@@ -60,8 +61,6 @@ fs::path ride_fit(const std::string& name) {
 // creation time in the container.
 fs::path gopro_clip_of_ride(const std::string& name) {
     const fs::path picture = make_clip(name + ".picture.mp4", kClipSeconds);
-    const fs::path metadata = test_home() / (name + ".gpmd.mp4");
-    const fs::path out = test_home() / name;
     if (picture.empty()) return {};
     std::vector<std::vector<std::uint8_t>> packets;
     for (int s = 0; s < kClipSeconds; ++s) {
@@ -78,10 +77,7 @@ fs::path gopro_clip_of_ride(const std::string& name) {
                                                     gpmf::gpsu(fmt::format("25071610{:02}{:02}.000", minute, second)),
                                                     gpmf::klv("GPS5", 'l', 20, 18, fixes)})}));
     }
-    if (!test::write_data_tracks(metadata, {test::DataTrack{"gpmd", "GoPro MET", packets}}, "mp4").empty()) return {};
-    const std::string cmd = "ffmpeg -v error -y -i '" + picture.string() + "' -i '" + metadata.string() +
-                            "' -map 0:v -map 1:d -c copy -tag:d gpmd '" + out.string() + "' >/dev/null 2>&1";
-    return std::system(cmd.c_str()) == 0 ? out : fs::path{};
+    return with_gopro_metadata(picture, name, packets);
 }
 
 double ride_second(const telemetry::TelemetryPoint& p) {

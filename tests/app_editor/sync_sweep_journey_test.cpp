@@ -55,8 +55,6 @@ fs::path varying_ride(const std::string& name) {
 // first `camera_start` seconds into the ride, between two of its points.
 fs::path gopro_on_the_ride(const std::string& name, double camera_start) {
     const fs::path picture = make_clip(name + ".picture.mp4", kClipSeconds);
-    const fs::path metadata = test_home() / (name + ".gpmd.mp4");
-    const fs::path out = test_home() / name;
     if (picture.empty()) return {};
     namespace g = test::gpmf;
     std::vector<std::vector<std::uint8_t>> packets;
@@ -74,10 +72,7 @@ fs::path gopro_on_the_ride(const std::string& name, double camera_start) {
         packets.push_back(g::nest("DEVC", {g::nest("STRM", {g::gps5_scale(), g::gpsf(3), g::gpsp(150), g::gpsu(gpsu),
                                                             g::klv("GPS5", 'l', 20, 10, samples)})}));
     }
-    if (!test::write_data_tracks(metadata, {test::DataTrack{"gpmd", "GoPro MET", packets}}, "mp4").empty()) return {};
-    const std::string cmd = "ffmpeg -v error -y -i '" + picture.string() + "' -i '" + metadata.string() +
-                            "' -map 0:v -map 1:d -c copy -tag:d gpmd '" + out.string() + "' >/dev/null 2>&1";
-    return std::system(cmd.c_str()) == 0 ? out : fs::path{};
+    return with_gopro_metadata(picture, name, packets);
 }
 
 TEST(SyncSweepJourney, AClipBetweenTheRidesSecondsShowsTheRideWhereverThePlayheadGoes) {

@@ -9,6 +9,7 @@
 #include "preview_pictures.h"
 #include "video/data_track_mp4.h"
 #include "video/gpmf_builder.h"
+#include "app_editor/gopro_clips.h"
 
 namespace corvanta::app {
 namespace {
@@ -57,8 +58,6 @@ fs::path climbing_ride(const std::string& name) {
 fs::path grey_gopro_clip(const std::string& name, double camera_start) {
     namespace g = test::gpmf;
     const fs::path grey = grey_clip("synced_export_grey.mp4", kClipSeconds);
-    const fs::path metadata = test_home() / (name + ".gpmd.mp4");
-    const fs::path out = test_home() / name;
     if (grey.empty()) return {};
     std::vector<std::vector<std::uint8_t>> packets;
     for (int s = 0; s < kClipSeconds; ++s) {
@@ -74,10 +73,7 @@ fs::path grey_gopro_clip(const std::string& name, double camera_start) {
         packets.push_back(
             g::nest("DEVC", {g::nest("STRM", {g::gps5_scale(), g::gpsf(3), g::gpsu(gpsu), g::klv("GPS5", 'l', 20, 18, fixes)})}));
     }
-    if (!test::write_data_tracks(metadata, {test::DataTrack{"gpmd", "GoPro MET", packets}}, "mp4").empty()) return {};
-    const std::string cmd = "ffmpeg -v error -y -i '" + grey.string() + "' -i '" + metadata.string() +
-                            "' -map 0:v -map 1:d -c copy -tag:d gpmd '" + out.string() + "' >/dev/null 2>&1";
-    return std::system(cmd.c_str()) == 0 ? out : fs::path{};
+    return with_gopro_metadata(grey, name, packets);
 }
 
 struct Case {

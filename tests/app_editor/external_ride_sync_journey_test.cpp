@@ -10,6 +10,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 
+#include "app_editor/bike_ride_clips.h"
 #include "app/state/auto_sync_runs.h"
 #include "app/state/editor_view_state.h"
 #include "app/state/sync_view_state.h"
@@ -33,60 +34,10 @@ namespace {
 using namespace editor_testing;
 namespace gpmf = test::gpmf;
 
-constexpr std::int64_t kRideStart = 1752660600;  // 2025-07-16 10:10:00 UTC
+using namespace bike_ride;
 constexpr int kRideSeconds = 900;
 constexpr int kFilmedAt = 330;  // the clip's first whole second, in seconds of the ride
 constexpr int kClipSeconds = 40;
-
-// The ride's speed and how far north it has gone by second t.
-double speed_at(double t) { return 8.0 + 3.0 * std::sin(t / 9.0) + 2.0 * std::sin(t / 23.0); }
-double latitude_at(double t) {
-    double d = 0;
-    for (double s = 0; s < t; s += 0.1) d += 0.1 * speed_at(s);
-    return 46.0 + d / 111'320.0;
-}
-
-// The bike computer's FIT: a fix a second with speed, and a height of 500 m plus its second, so
-// the height tells the moment shown.
-fs::path ride_fit(const std::string& name) {
-    namespace fit = telemetry::fit;
-    namespace bt = fit::base_type;
-    constexpr double kSemicircles = 2147483648.0 / 180.0;
-    constexpr std::int64_t kFitEpoch = 631'065'600;
-    test::FitEncoder e;
-    e.define(0, fit::mesg_num::kRecord,
-             {{253, 4, bt::kUInt32}, {0, 4, bt::kSInt32}, {1, 4, bt::kSInt32}, {6, 2, bt::kUInt16}, {2, 2, bt::kUInt16}});
-    for (int i = 0; i <= kRideSeconds; ++i)
-        e.data(0,
-               {static_cast<std::uint32_t>(kRideStart - kFitEpoch + i), static_cast<std::int32_t>(latitude_at(i) * kSemicircles),
-                static_cast<std::int32_t>(7.0 * kSemicircles), static_cast<std::uint16_t>(std::lround(speed_at(i) * 1000)),
-                static_cast<std::uint16_t>((500 + i + 500) * 5)});  // altitude: scale 5, offset 500
-    const fs::path out = test_home() / name;
-    std::ofstream(out, std::ios::binary) << e.finish();
-    return out;
-}
-
-// A GoPro clip of the ride whose first GPS fix is `camera_start` s into it: 18 fixes a second
-// with their GPS time, and no creation time in the container.
-fs::path gopro_clip_of_ride(const std::string& name, double camera_start) {
-    const fs::path picture = make_clip(name + ".picture.mp4", kClipSeconds);
-    if (picture.empty()) return {};
-    std::vector<std::vector<std::uint8_t>> packets;
-    for (int s = 0; s < kClipSeconds; ++s) {
-        gpmf::Bytes fixes;
-        for (int k = 0; k < 18; ++k) {
-            const double t = camera_start + s + k / 18.0;
-            const gpmf::Bytes fix = gpmf::i32s(
-                {std::llround(latitude_at(t) * 1e7), std::llround(7.0 * 1e7), 100000, std::llround(speed_at(t) * 1000), 0});
-            fixes.insert(fixes.end(), fix.begin(), fix.end());
-        }
-        const auto ms = std::llround((camera_start + s) * 1000.0);
-        const std::string gpsu = fmt::format("250716{:02}{:02}{:02}.{:03}", 10, 10 + ms / 60'000, (ms / 1000) % 60, ms % 1000);
-        packets.push_back(gpmf::nest("DEVC", {gpmf::nest("STRM", {gpmf::gps5_scale(), gpmf::gpsf(3), gpmf::gpsu(gpsu),
-                                                                  gpmf::klv("GPS5", 'l', 20, 18, fixes)})}));
-    }
-    return with_gopro_metadata(picture, name, packets);
-}
 
 enum class Way { AutoSyncThisClip, SyncToMap };
 
@@ -108,7 +59,7 @@ protected:
 TEST_P(ExternalRideSync, TheClipIsPlacedAtTheSecondOfTheRideTheCameraSaw) {
     const auto [way, fraction, metric] = GetParam();
     const double camera_start = kFilmedAt + fraction;
-    const fs::path clip = gopro_clip_of_ride(fmt::format("GX02{:04}.MP4", std::lround(fraction * 100)), camera_start);
+    const fs::path clip = gopro_clip_of_ride(fmt::format("GX02{:04}.MP4", std::lround(fraction * 100)), camera_start, kClipSeconds);
     ASSERT_FALSE(clip.empty());
     auto opener = std::make_shared<ScriptedOpener>();
     opener->duration = kClipSeconds;
@@ -132,7 +83,7 @@ TEST_P(ExternalRideSync, TheClipIsPlacedAtTheSecondOfTheRideTheCameraSaw) {
         60s));
 
     // Files > Add External Telemetry with the FIT, then the FIT picked as the ride in the list.
-    zenity.answer_telemetry(ride_fit("external_bike.fit"));
+    zenity.answer_telemetry(ride_fit("external_bike.fit", kRideSeconds));
     ASSERT_TRUE(d.click("rail_Files"));
     ASSERT_TRUE(d.click("Add External Telemetry"));
     ASSERT_TRUE(run_until(

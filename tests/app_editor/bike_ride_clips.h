@@ -9,7 +9,10 @@
 #include <vector>
 
 #include "app_editor/editor_fixtures.h"
+#include "app/state/auto_sync_runs.h"
 #include "app_editor/gopro_clips.h"
+#include "app_editor/journey_editor.h"
+#include "common/run_until.h"
 #include "telemetry/importers/fit_encoder.h"
 #include "telemetry/importers/fit_profile.h"
 #include "video/gpmf_builder.h"
@@ -72,6 +75,21 @@ inline fs::path gopro_clip_of_ride(const std::string& name, double camera_start,
                                                                   gpmf::klv("GPS5", 'l', 20, 18, fixes)})}));
     }
     return with_gopro_metadata(picture, name, packets);
+}
+
+// Open Video with the clip, as a user who syncs on import: true once the clip's own GPS has come
+// in and the clip is synced to it.
+inline bool open_clip_synced_to_its_gps(Driver& d, FakeZenity& zenity, const fs::path& clip) {
+    using namespace std::chrono_literals;
+    zenity.answer_video(clip);
+    if (!d.click("Open Video")) return false;
+    return run_until(
+        d,
+        [](const AppState& s) {
+            return !s.document.timeline.clips.empty() && !s.document.track_manager.entries.empty() && s.auto_sync.idle() &&
+                   s.document.clip_sync_status.contains(s.document.timeline.clips.front().id);
+        },
+        60s);
 }
 
 }  // namespace corvanta::app::editor_testing::bike_ride

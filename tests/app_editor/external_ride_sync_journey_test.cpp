@@ -71,16 +71,8 @@ TEST_P(ExternalRideSync, TheClipIsPlacedAtTheSecondOfTheRideTheCameraSaw) {
     };
     JourneyDriver d(journey_editor(opener, start));
 
-    zenity.answer_video(clip);
-    ASSERT_TRUE(d.click("Open Video"));
     // The clip's own GPS arrives and the clip is synced to it.
-    ASSERT_TRUE(run_until(
-        d,
-        [](const AppState& s) {
-            return !s.document.timeline.clips.empty() && !s.document.track_manager.entries.empty() && s.auto_sync.idle() &&
-                   s.document.clip_sync_status.contains(s.document.timeline.clips.front().id);
-        },
-        60s));
+    ASSERT_TRUE(open_clip_synced_to_its_gps(d, zenity, clip));
 
     // Files > Add External Telemetry with the FIT, then the FIT picked as the ride in the list.
     zenity.answer_telemetry(ride_fit("external_bike.fit", kRideSeconds));
@@ -116,16 +108,7 @@ TEST_P(ExternalRideSync, TheClipIsPlacedAtTheSecondOfTheRideTheCameraSaw) {
             ASSERT_TRUE(bar);
             d.click(*bar, ui::MouseButton::Right);
             ASSERT_TRUE(d.state().editor.timeline_context_menu && d.click("Sync to Map") && d.state().sync_view.modal_open);
-            ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.sync_view.map_unavailable.has_value(); }));
-            d.pump();
-            const auto at = route_point(d, kFilmedAt + 10);
-            ASSERT_TRUE(at);
-            d.click(*at);
-            ASSERT_TRUE(d.click("sync_modal.sync"));
-            ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.auto_sync.idle(); }));
-            if (d.state().sync_view.modal_open) {
-                ASSERT_TRUE(d.click("sync_modal.cancel"));
-            }
+            ASSERT_TRUE(sync_at_route_point(d, kFilmedAt + 10));
             break;
         }
     }
@@ -156,10 +139,7 @@ TEST_P(ExternalRideSync, TheClipIsPlacedAtTheSecondOfTheRideTheCameraSaw) {
     // Wherever the playhead stops in the clip, going forwards and then back, the preview shows the
     // FIT at the moment of that frame.
     const double clip_start = d.state().find_clip(id)->timeline_start;
-    std::vector<double> stops;
-    for (double t = 0.15; t < kClipSeconds - 0.2; t += 4.3) stops.push_back(clip_start + t);
-    for (double t = kClipSeconds - 0.45; t > 0.1; t -= 6.1) stops.push_back(clip_start + t);
-    for (const double stop : stops) {
+    for (const double stop : stops_both_ways(clip_start, kClipSeconds)) {
         const double at = put_playhead_at(d, stop);
         ASSERT_NEAR(at, stop, 0.2);
         ASSERT_FALSE(opener->log->seeks.empty());

@@ -47,16 +47,8 @@ TEST(RideOverOwnGps, TheRideIsPlacedWhereTheClipWasFilmed) {
     start.preferences = [](preferences::AppPreferences& p) { p.ui.auto_sync_on_import = true; };
     JourneyDriver d(journey_editor(opener, start));
 
-    zenity.answer_video(clip);
-    ASSERT_TRUE(d.click("Open Video"));
     // The clip's own GPS arrives and the clip is synced to it.
-    ASSERT_TRUE(run_until(
-        d,
-        [](const AppState& s) {
-            return !s.document.timeline.clips.empty() && !s.document.track_manager.entries.empty() && s.auto_sync.idle() &&
-                   s.document.clip_sync_status.contains(s.document.timeline.clips.front().id);
-        },
-        60s));
+    ASSERT_TRUE(open_clip_synced_to_its_gps(d, zenity, clip));
 
     zenity.answer_telemetry(ride_fit("bike.fit", kRideSeconds));
     ASSERT_TRUE(click_menu(d, "File", "Import Telemetry..."));

@@ -6,9 +6,12 @@
 #include <utility>
 #include <vector>
 
+#include "app/state/auto_sync_runs.h"
+#include "app/state/sync_view_state.h"
 #include "app/views/sync_modal/map_column.h"
 #include "app_editor/journey_editor.h"
 #include "app_editor/journey_steps.h"
+#include "common/run_until.h"
 #include "ui/tree_query.h"
 
 namespace corvanta::app::editor_testing {
@@ -41,6 +44,27 @@ inline double put_playhead_at(Driver& d, double t) {
     d.click(ui::Point{widget->first.x + d.state().editor.timeline_canvas.x_of(t), widget->first.y + 10});
     d.advance(std::chrono::milliseconds(100), std::chrono::milliseconds(10));
     return d.state().playhead_time;
+}
+
+// Ruler stops through a clip of `seconds` from `start`, forwards and then back.
+inline std::vector<double> stops_both_ways(double start, double seconds) {
+    std::vector<double> stops;
+    for (double t = 0.15; t < seconds - 0.2; t += 4.3) stops.push_back(start + t);
+    for (double t = seconds - 0.45; t > 0.1; t -= 6.1) stops.push_back(start + t);
+    return stops;
+}
+
+// With Sync to Map open: a click on the ride's point `index`, then Sync, as the user places a clip
+// by hand. False when a step could not be taken.
+inline bool sync_at_route_point(Driver& d, std::size_t index) {
+    if (!run_until(d, [](const AppState& s) { return s.sync_view.map_unavailable.has_value(); })) return false;
+    d.pump();
+    const auto at = route_point(d, index);
+    if (!at) return false;
+    d.click(*at);
+    if (!d.click("sync_modal.sync")) return false;
+    if (!run_until(d, [](const AppState& s) { return s.auto_sync.idle(); })) return false;
+    return !d.state().sync_view.modal_open || d.click("sync_modal.cancel");
 }
 
 // The height the preview's sample shows, -1 for none.

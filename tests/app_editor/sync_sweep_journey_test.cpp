@@ -116,10 +116,7 @@ TEST(SyncSweepJourney, AClipBetweenTheRidesSecondsShowsTheRideWhereverThePlayhea
         const auto check_sweep = [&](double nudged) {
             const auto& clip_now = d.state().document.timeline.clips.at(0);
             const double clip_start = clip_now.timeline_start;
-            std::vector<double> stops;
-            for (double t = 0.15; t < kClipSeconds - 0.2; t += 4.3) stops.push_back(clip_start + t);
-            for (double t = kClipSeconds - 0.45; t > 0.1; t -= 6.1) stops.push_back(clip_start + t);
-            for (const double stop : stops) {
+            for (const double stop : stops_both_ways(clip_start, kClipSeconds)) {
                 const double at = put_playhead_at(d, stop);
                 ASSERT_NEAR(at, stop, 0.2);
                 // The frame the preview's player was sent to, seconds into the clip.

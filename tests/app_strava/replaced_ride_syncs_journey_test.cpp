@@ -137,16 +137,7 @@ TEST_F(ReplacedRideSyncs, AutoSyncsAreMatchedAgainstTheNewRideAndHandSyncsStay) 
                 ui::MouseButton::Right);
         ASSERT_TRUE(d.state().editor.timeline_context_menu && d.click("Sync to Map") && d.state().sync_view.modal_open);
         ASSERT_EQ(d.state().sync_view.clip, hand_id);
-        ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.sync_view.map_unavailable.has_value(); }));
-        d.pump();
-        const auto at = route_point(d, 150);
-        ASSERT_TRUE(at);
-        d.click(*at);
-        ASSERT_TRUE(d.click("sync_modal.sync"));
-        ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.auto_sync.idle(); }));
-        if (d.state().sync_view.modal_open) {
-            ASSERT_TRUE(d.click("sync_modal.cancel"));
-        }
+        ASSERT_TRUE(sync_at_route_point(d, 150));
         ASSERT_EQ(status_of(d.state(), hand_id), SyncConfidence::Manual);
         const double hand_sync = d.state().find_clip(hand_id)->telemetry_sync_time.value_or(-1);
         ASSERT_GT(hand_sync, 0);

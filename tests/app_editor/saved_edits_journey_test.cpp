@@ -1,8 +1,9 @@
 // Every kind of edit a user makes survives File > Save and File > Open in a fresh editor: made
-// through the views (the inspector's controls, the menu bar, keys, the timeline, the layout editor
-// and the dialogs), saved with Ctrl+S, and opened again, the editor writes the same project, its
-// panels and inspector show the same texts, and the preview and the timeline draw the same pixels
-// at the same instant. The user's preferences (units, accent) are the same for both editors.
+// through the views (the inspector's controls, the menu bar, keys, the timeline, the picture, the
+// sidebars' splitters, the layout editor and the dialogs), saved with Ctrl+S, and opened again,
+// the editor writes the same project, its panels and inspector show the same texts, and the
+// preview and the timeline draw the same pixels at the same instant. The user's preferences
+// (units, accent, sidebar widths) are the same for both editors.
 #include <SDL.h>
 #include <algorithm>
 #include <fmt/format.h>
@@ -15,10 +16,12 @@
 
 #include "app/animation_library/catalogue.h"
 #include "app/project_io/apply_project.h"
+#include "app/state/camera_edit_state.h"
 #include "app/state/derived_profiles.h"
 #include "app/state/editor_view_state.h"
 #include "app/state/project_lifecycle_state.h"
 #include "app/views/look/sidebar_texts.h"
+#include "app_editor/camera_recording.h"
 #include "app_editor/drawn_window.h"
 #include "app_editor/editor_gestures.h"
 #include "app_editor/export_video_step.h"
@@ -81,6 +84,7 @@ void unchosen(preferences::AppPreferences& p) {
     p.ui.max_hr_offset = std::nullopt, p.ui.rider_weight_kg = std::nullopt;
     p.ui.auto_sync_on_import = false;
     p.labs.multi_track_telemetry = false;
+    p.ui.left_sidebar_width = 280, p.ui.right_sidebar_width = 240;
 }
 
 JourneyStart unchosen_start() {
@@ -209,6 +213,8 @@ struct Edit {
     // or the Strava service brings (segments, Kelvo overlays); none: the clip and a ride file
     // are imported.
     std::function<void(AppState&)> opened_with{};
+    // The video the row opens in place of the plain clip (a camera's 360 recording).
+    std::function<fs::path()> recording{};
 };
 
 // The project of the row's first editor: the clip, a two-minute Strava ride and what the row adds.
@@ -249,6 +255,18 @@ void kelvo_gauge(AppState& s) {
         "layers": [{"id": "t1", "type": "text", "text": "Hi"}]}}])");
     ASSERT_TRUE(overlays);
     s.document.kelvo_overlays = compositor::overlay_records::read_kelvo_overlays(std::move(*overlays));
+}
+
+// The Animation overlay shown with an animation of the library (its inspector lists it only then).
+void shown_animation(AppState& s) {
+    auto& elements = s.document.overlay.layout.elements;
+    const auto e =
+        std::find_if(elements.begin(), elements.end(), [](const auto& e) { return e.overlay_type == OverlayType::Lottie; });
+    ASSERT_NE(e, elements.end());
+    e->visible = true;
+    e->lottie_config = compositor::layout::LottieConfig{std::string(animation_library::catalogue().at(1).id)};
+    e->visibility_mode = compositor::layout::VisibilityMode::Timed;
+    e->visibility_window = compositor::layout::VisibilityWindow{4.0, 7.0, 0.3f, 0.3f};
 }
 
 // A click on the timeline where its canvas draws (x, y) of its own.
@@ -448,6 +466,38 @@ std::function<void(JourneyDriver&, FakeZenity&)> rider_value(std::string kind_na
         ASSERT_TRUE(type_into(d, "inline_edit." + field, typed)) << field;
     };
 }
+
+// Whether the camera data of every 360 recording on the timeline has been read or refused.
+bool camera_data_read(const AppState& s) {
+    for (const auto& c : s.document.timeline.clips)
+        if (c.path.extension() == ".insv" && !s.camera.rigs.count(c.path) && !s.camera.failed_recordings.count(c.path))
+            return false;
+    return true;
+}
+
+// The splitter beside a sidebar dragged `dx` pixels, as a hand drags it.
+bool drag_splitter(Driver& d, bool right, float dx) {
+    const auto side = placed_and_shown(d, right ? "tour_right_sidebar" : "tour_left_sidebar");
+    if (!side) return false;
+    // The splitter is the thin bar between the sidebar and the preview.
+    const ui::Rect r = side->first;
+    const ui::Point from{right ? r.x - 2 : r.right() + 2, r.center().y};
+    drag_pointer(d, from, {from.x + dx, from.y});
+    d.advance(100ms, 10ms);
+    return true;
+}
+
+// The ride's row on the timeline clicked, so that the inspector shows the ride.
+bool pick_ride(Driver& d) {
+    const auto& c = d.state().editor.timeline_canvas;
+    if (c.telemetry_tracks.empty()) return false;
+    const auto& row = c.telemetry_tracks[0];
+    if (!click_timeline_at(d, c.x_of(row.offset + row.trim_start) + 30, c.bands().T + 20)) return false;
+    return d.state().editor.selected_telemetry_track == row.id;
+}
+
+// A click on the timeline's ruler at `seconds`: the playhead goes there.
+bool ruler_to(Driver& d, double seconds) { return click_timeline_at(d, d.state().editor.timeline_canvas.x_of(seconds), 12); }
 
 void with_tracks(preferences::AppPreferences& p) { p.labs.multi_track_telemetry = true; }
 
@@ -688,6 +738,88 @@ const std::vector<Edit>& edits() {
                         s.document.track_manager.entries.front().name.find("other") != std::string::npos;
              }));
          }},
+        {"DriftCorrected", std::nullopt,
+         [](JourneyDriver& d, FakeZenity&) {
+             ASSERT_TRUE(pick_ride(d));
+             if (!in_inspector(d, "Set Start Drift")) {
+                 ASSERT_TRUE(click_in_inspector(d, "DRIFT CORRECTION"));
+             }
+             ASSERT_TRUE(ruler_to(d, 5.0));
+             ASSERT_TRUE(click_in_inspector(d, "Set Start Drift"));
+             ASSERT_TRUE(ruler_to(d, 40.0));
+             ASSERT_TRUE(click_in_inspector(d, "Set End Drift"));
+             ASSERT_TRUE(click_in_inspector(d, "+1s"));
+             const auto& drift = d.state().document.track_manager.entries.at(0).drift_correction;
+             ASSERT_TRUE(drift && drift->end_adjustment_seconds > 0.5) << "no drift was set";
+         }},
+        {"RaceGoal", OverlayType::FinishProjection,
+         [](JourneyDriver& d, FakeZenity&) {
+             // A race goal is a runner's: the kinds that show it are offered for running.
+             ASSERT_TRUE(choose(d, "header.sport", "Running"));
+             if (!first_of(d.state(), OverlayType::FinishProjection) ||
+                 !first_of(d.state(), OverlayType::FinishProjection)->visible)
+                 add_overlay(d, "Finish Projection");
+             if (::testing::Test::HasFatalFailure()) return;
+             ASSERT_TRUE(inspect(d, OverlayType::FinishProjection));
+             ASSERT_TRUE(click_in_inspector(d, "10K"));
+             ASSERT_TRUE(click_in_inspector(d, "Goal time"));
+             ASSERT_TRUE(type_into(d, "inline_edit.Goal time", "48:30"));
+             ASSERT_EQ(d.state().document.overlay.target_finish_seconds, std::optional<std::uint32_t>(48 * 60 + 30));
+             ASSERT_TRUE(d.state().document.overlay.target_distance_m);
+         }},
+        {"SegmentTheme",
+         OverlayType::SegmentBanner,
+         in_inspector_of(OverlayType::SegmentBanner, {"LED"}),
+         {},
+         true,
+         two_segments},
+        {"SegmentResultHold",
+         OverlayType::SegmentResult,
+         in_inspector_of(OverlayType::SegmentResult, {"10s"}),
+         {},
+         true,
+         two_segments},
+        {"SidebarWidths", std::nullopt,
+         [](JourneyDriver& d, FakeZenity&) {
+             ASSERT_TRUE(drag_splitter(d, false, 90));
+             ASSERT_TRUE(drag_splitter(d, true, -70));
+             ASSERT_GT(d.state().editor.left_sidebar_width, 330);
+             ASSERT_GT(d.state().editor.right_sidebar_width, 280);
+         }},
+        {"AnimationLoops",
+         OverlayType::Lottie,
+         [](JourneyDriver& d, FakeZenity&) {
+             ASSERT_TRUE(inspect(d, OverlayType::Lottie));
+             ASSERT_TRUE(click_in_inspector(d, "Loop"));
+             const auto* e = first_of(d.state(), OverlayType::Lottie);
+             ASSERT_TRUE(e && e->lottie_config);
+             ASSERT_EQ(e->lottie_config->playback_mode, compositor::layout::LottiePlaybackMode::Loop);
+         },
+         {},
+         true,
+         shown_animation},
+        {"Reframed360",
+         std::nullopt,
+         [](JourneyDriver& d, FakeZenity&) {
+             ASSERT_TRUE(run_until(d, camera_data_read));
+             ASSERT_TRUE(d.state().camera.rigs.count(d.state().document.timeline.clips.at(0).path));
+             press(d, 'r');
+             const auto picture = d.centre("preview.reframe");
+             ASSERT_TRUE(picture) << "no reframing on the picture";
+             // The wheel widens the clip's own view; a drag then aims a Shot at the playhead.
+             d.move(*picture);
+             d.input(ui::WheelScrolled{*picture, 0, -3, false});
+             drag_pointer(d, *picture, {picture->x - 160, picture->y + 40}, 8);
+             d.advance(200ms, 20ms);
+             press(d, 'r');
+             const auto& reframe = d.state().document.timeline.clips.at(0).reframe;
+             ASSERT_TRUE(reframe && !reframe->shots.empty()) << "the drag aimed nothing";
+             EXPECT_GT(reframe->base.hfov_deg, 100.0) << "the wheel zoomed nothing";
+         },
+         {},
+         true,
+         {},
+         [] { return camera_recording("VID_20240602_090000_00_021.insv", true, 2); }},
     };
     return table;
 }
@@ -712,7 +844,8 @@ protected:
     void edit_and_bring_back(WayBack way) {
         compositor::renders::register_readout_renders();
         const Edit& edit = edits()[GetParam()];
-        const fs::path clip = make_clip("saved_edits.mp4", 1), ride = make_gpx("saved_edits_ride.gpx", 120);
+        const fs::path clip = edit.recording ? edit.recording() : make_clip("saved_edits.mp4", 1),
+                       ride = make_gpx("saved_edits_ride.gpx", 120);
         ASSERT_FALSE(clip.empty());
         const fs::path file = test_home() / fmt::format("Saved {}.cvproj", edit.name);
         fs::remove(file);
@@ -772,7 +905,7 @@ protected:
             ASSERT_TRUE(run_until(d, [&](const AppState& s) { return s.screen == Screen::Editor; }));
         }
         ASSERT_TRUE(run_until(
-            d, [](const AppState& s) { return !profiles_pending(s); }, 30s));
+            d, [](const AppState& s) { return !profiles_pending(s) && camera_data_read(s); }, 30s));
         settle(d, edit.shown);
         const Drawn after = drawn(d);
 

@@ -366,7 +366,7 @@ Subscription build_subscriptions(const AppState& s) {
     if (!s.playback.player && s.is_playing() && has_telemetry(s))
         subs.push_back(Subscription::every(33ms, Message::Playback{PlaybackMessage::TelemetryPlaybackTick{}}, "telemetry_clock"));
     add_player_ticks(s, subs);
-    if (s.lifecycle.has_unsaved_changes && !export_in_progress(s))
+    if (s.lifecycle.has_unsaved_changes && !s.lifecycle.closed && !export_in_progress(s))
         subs.push_back(Subscription::every(30000ms, Message::Project{ProjectMessage::AutosaveTick{}}, "autosave"));
 
     return Subscription::batch(std::move(subs));

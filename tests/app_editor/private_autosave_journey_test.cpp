@@ -129,5 +129,33 @@ TEST_F(PrivateAutosaveJourney, AnAutosaveFolderThatCannotBeUsedIsSaidOnce) {
     }
 }
 
+// Untitled work autosaved, then the editor quit with "Don't Save": its autosave goes with it, and
+// no tick that comes after the answer (an autosave's timer, a write's answer) writes the work
+// again, so the next start offers nothing to recover.
+TEST_F(PrivateAutosaveJourney, AQuitWithoutSavingLeavesNoAutosaveBehind) {
+    auto d = editing();
+    d->advance(31s, 500ms);
+    ASSERT_TRUE(run_until(*d, [](const AppState& s) { return s.lifecycle.last_autosave.has_value(); }));
+    const auto untitled = corvanta::project::autosave_file_path(std::nullopt);
+    ASSERT_TRUE(untitled && fs::exists(*untitled));
+
+    press(*d, 'q', true);
+    ASSERT_TRUE(d->state().lifecycle.show_unsaved_dialog);
+    ASSERT_TRUE(d->click("unsaved.dont_save"));
+    EXPECT_TRUE(d->runtime().close_asked());
+    EXPECT_FALSE(fs::exists(*untitled)) << "the autosave of the work let go is still there";
+    // The timer's next tick and any write's answer arrive while the window goes.
+    d->advance(31s, 500ms);
+    d->settle(500ms);
+    d->pump();
+    EXPECT_FALSE(project_io::save_queue().busy_for(&d->state())) << "a save was asked after Don't Save";
+    EXPECT_FALSE(fs::exists(*untitled)) << "the work let go was autosaved again";
+    d.reset();
+
+    JourneyDriver next(menu_application(opener, [](AppState&) {}));
+    EXPECT_FALSE(next.state().lifecycle.show_recovery_prompt);
+    EXPECT_FALSE(next.find("Recover Unsaved Work")) << "the next start offers the work let go";
+}
+
 }  // namespace
 }  // namespace corvanta::app

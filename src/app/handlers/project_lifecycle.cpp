@@ -138,6 +138,7 @@ namespace {
 // The window goes: its autosaves with it, and no save of this editor is left in the queue for the
 // answer of a worker that reaches nobody now.
 void close_editor(AppState& state, bool saved) {
+    state.lifecycle.closed = true;
     discard_autosaves(state);
     project_io::forget_saves_of(&state);
     report_decode_errors(state);
@@ -428,6 +429,8 @@ void remove_autosave_file(ProjectLifecycleState& lifecycle) {
 
 // Whole state: applies a finished save, then copies the document for the next autosave.
 Task autosave_tick(AppState& state) {
+    // Work the user let go on quitting is not written again by a tick already on its way.
+    if (state.lifecycle.closed) return Task::none();
     // A tick that brings a finished save only applies it; the autosave waits for the next one.
     if (auto finished = collect_finished_save(state)) return std::move(*finished);
     if (!state.lifecycle.has_unsaved_changes) return Task::none();

@@ -92,6 +92,9 @@ struct ProjectLifecycleState {
     std::optional<std::uint64_t> pending_close_window;
     std::optional<UnsavedChangesAction> pending_unsaved_action;
     bool continue_after_save_as = false;
+    // The window went: nothing of this editor is autosaved after it, whatever tick or write's
+    // answer comes while the window closes.
+    bool closed = false;
     // New Project or a close that waits for the answer to "An export is running".
     std::optional<UnsavedChangesAction> export_stop_question;
 };

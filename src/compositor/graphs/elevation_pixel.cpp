@@ -10,6 +10,7 @@
 #include "compositor/graphs/elevation_windowing.h"
 #include "compositor/graphs/graph_paths.h"
 #include "compositor/layout/minimal_text_theme.h"
+#include "compositor/widgets/look_support.h"
 #include "compositor/widgets/voxel_luxe_readout.h"
 #include "core/numeric.h"
 
@@ -69,7 +70,10 @@ void draw_retro_pixel(DrawTarget& frame, const ElevationLook& a, const RetroPixe
     const float o = a.opacity;
     const auto d = windowing::downsample_profile(*a.line);
     const float left = x + 0.08f * w, inner = 0.84f * w;
-    const float p = static_cast<float>(round_half_away_i32(std::fmax(0.045f * h, 3.0f)));
+    // The blocks and gaps are whole pixels of the file: a preview smaller than its file draws
+    // them as the file does, scaled, not whole pixels of its own.
+    const float px = file_px(1.0f);
+    const float p = px * static_cast<float>(round_half_away_i32(std::fmax(0.045f * h / px, 3.0f)));
     const std::int32_t n = std::max<std::int32_t>(2, floor_sat_i32(inner / p));
     // The GPU readout of these looks takes the element's top-left 56 % x 44 %: the profile starts
     // under it rather than at 0.2 h, so the value is never drawn over its own graph.
@@ -78,7 +82,7 @@ void draw_retro_pixel(DrawTarget& frame, const ElevationLook& a, const RetroPixe
     const std::int32_t R = floor_sat_i32(A / p);
     // Too low for one whole block: nothing to draw.
     if (R < 1) return;
-    const float g = static_cast<float>(round_half_away_i32(std::fmax(0.12f * p, 1.0f)));
+    const float g = px * static_cast<float>(round_half_away_i32(std::fmax(0.12f * p / px, 1.0f)));
     const float bw = p - g;
     const float y_play = windowing::sample_at(d, a.playhead);
     auto height_of = [&](float c) {
@@ -124,7 +128,9 @@ void draw_voxel_luxe(DrawTarget& frame, const ElevationLook& a, const VoxelLuxeE
     const auto [x, y, w, h] = a.rect;
     const float o = a.opacity;
     const auto d = windowing::downsample_profile(*a.line);
-    const float w0 = std::fmax(0.035f * h, 3.0f);
+    // The least widths and the marker's least size in the file's pixels, as the picture drawn
+    // shows them.
+    const float w0 = std::fmax(0.035f * h, file_px(3.0f));
     // On a small graph the line's least width reaches its glow higher than in proportion, into
     // the readout's figures above it: the profile starts lower by as much.
     const float under = kUnderReadout * h + 1.75f * (w0 - 0.035f * h);
@@ -138,7 +144,7 @@ void draw_voxel_luxe(DrawTarget& frame, const ElevationLook& a, const VoxelLuxeE
     if (pts.size() >= 2) {
         frame.fill(voxel_luxe::extrusion_path(pts, e.x, e.y), at(c.side, 0.58f, o));
         frame.stroke(voxel_luxe::back_edge_path(pts, e.x, e.y),
-                     Stroke{at(c.rim, 0.34f, o), std::fmax(0.32f * 0.085f * h, 1.0f), LineCap::Round, LineJoin::Round});
+                     Stroke{at(c.rim, 0.34f, o), std::fmax(0.32f * 0.085f * h, file_px(1.0f)), LineCap::Round, LineJoin::Round});
     }
     const bool travelled = a.playhead > 0.0f && a.playhead <= 1.0f;
     struct Pass {
@@ -154,7 +160,7 @@ void draw_voxel_luxe(DrawTarget& frame, const ElevationLook& a, const VoxelLuxeE
     }
     if (!travelled) return;
     const PointF m{plot.left + a.playhead * plot.width, plot.top + plot.height - clamp_to(y_play, 0.0f, 1.0f) * plot.height};
-    const float r = std::fmax(0.05f * h, 4.0f);
+    const float r = std::fmax(0.05f * h, file_px(4.0f));
     frame.fill(Path::circle(m, 1.55f * r), at(c.rim, 0.22f, o));
     frame.fill(Path::circle(m, r), at(c.number, 1.0f, o));
     frame.fill(Path::circle(m, 0.52f * r), at(c.label, 1.0f, o));

@@ -116,10 +116,9 @@ const Open kOpen[] = {
     {"Gradient", "Upright", "the rings and the foot row's graph stand a few pixels left of the file's"},
     {"Minimal", nullptr, "its value's least size and pads in the picture's pixels ink 2.6 to 7 times the file's, on each other"},
     {"Editorial", "Upright", "the figures' least stem and the foot row a few pixels wider ink 1.5 times the file's"},
-    {"ThreeD", nullptr, "its readouts ink 1.7 to 2.6 times the file's, some where the file is bare"},
-    {"RetroPixel", nullptr, "its readouts ink 1.35 to 1.8 times the file's"},
-    {"Apex", nullptr, "its readouts ink 1.35 to 1.85 times the file's"},
-    {"FlightCorridor", nullptr, "its readouts ink 1.35 to 1.85 times the file's"},
+    {"Apex", nullptr, "its two readouts are all its 2-D ink: their figures' strokes kept a pixel wide ink 1.25 to 1.35 times the file's"},
+    {"FlightCorridor", nullptr,
+     "its two readouts are all its 2-D ink: their figures' strokes kept a pixel wide ink 1.25 to 1.35 times the file's"},
 };
 
 // Every look of the All Overlays list and the one the editor starts with, at each shape, in both

@@ -252,15 +252,24 @@ namespace {
 // strokes thinner with them: under a pixel a light letter's stroke fades into its dark rim and the
 // letter reads as a blob ("CAD" as "GAD"). Strokes the file draws a pixel wide or more keep a pixel
 // on the screen; thinner ones keep the file's width. Sizes and places stay the file's, scaled.
-constexpr float kLeastShownStem = 1.0f;  // px
-constexpr float kLeastWidening = 0.01f;  // px
+// A letter a pixel or two tall has no room for strokes and counters a pixel each: widened, it is a
+// blot inking twice the file's letter shrunk (the export dialog's small preview). Capitals shorter
+// than kWidenedCapHeight on the screen widen less, and under kUnwidenedCapHeight they keep the
+// file's strokes, scaled.
+constexpr float kLeastShownStem = 1.0f;      // px
+constexpr float kLeastWidening = 0.01f;      // px
+constexpr float kWidenedCapHeight = 3.0f;    // px on the screen
+constexpr float kUnwidenedCapHeight = 2.0f;  // px on the screen
 
 float widening(const TextRun& run, float file_scale, float pixel_scale) {
     // In the target's pixels: a HiDPI screen shows the file at twice the scale its units do.
     const float k = pixel_scale > 0.0f && std::isfinite(pixel_scale) ? pixel_scale : 1.0f;
     if (!(file_scale * k < 1.0f) || !(file_scale > 0.0f) || !(run.size > 0.0f)) return 0.0f;
     const float stem = text::stem_em(run.font) * run.size * k;
-    const float wanted = std::fmin(kLeastShownStem, stem / (file_scale * k));
+    // How far the letter's height on the screen leaves room for the widening, from none to all.
+    const float shown_cap = text::cap_height_em(run.font) * run.size * k;
+    const float room = std::clamp((shown_cap - kUnwidenedCapHeight) / (kWidenedCapHeight - kUnwidenedCapHeight), 0.0f, 1.0f);
+    const float wanted = stem + room * (std::fmin(kLeastShownStem, stem / (file_scale * k)) - stem);
     // A picture a few millionths short of the file's size draws what the file holds.
     return wanted > stem + kLeastWidening ? (wanted - stem) / k : 0.0f;
 }

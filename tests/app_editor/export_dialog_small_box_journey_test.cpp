@@ -12,6 +12,7 @@
 #include "common/review_png.h"
 #include "editor_gestures.h"
 #include "journey_steps.h"
+#include "kept_preferences.h"
 #include "preview_pictures.h"
 
 namespace corvanta::app {
@@ -151,7 +152,10 @@ std::vector<Case> cases() {
     return out;
 }
 
-class ExportDialogSmallBox : public ExportJourney<Case> {};
+class ExportDialogSmallBox : public ExportJourney<Case> {
+protected:
+    KeptPreferences kept;  // the unit system is this journey's
+};
 
 TEST_P(ExportDialogSmallBox, TheReadoutsStandWhereTheFileHasThem) {
     const auto& c = GetParam();

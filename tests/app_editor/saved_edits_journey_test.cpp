@@ -228,6 +228,8 @@ void write_opened_project(const Edit& edit, const fs::path& clip, double clip_se
     s.document.track_manager.add_track(std::move(ride));
     s.document.telemetry_track = s.document.track_manager.entries[0].track;
     s.document.telemetry_source = {"Two Climbs", std::nullopt, 77};
+    // The layout an imported ride gets, so that the preview draws its readouts on both sides.
+    s.document.overlay.layout = compositor::layout::overlay_layout::cycling_default_layout();
     edit.opened_with(s);
     auto record = project_io::build_project(s);
     ASSERT_TRUE(record.save(file));

@@ -313,8 +313,9 @@ void draw_metric_editorial(DrawTarget& frame, const RectF& r, OverlayType kind, 
                 if (cap > readable_cap_height(unit_run->size, unit_font)) unit_run = unit_at(cap / cap_em);
             }
         }
-        // A unit beside figures grown past their laid-out size keeps to their baseline.
-        if (unit_run && value_run.size > s0)
+        // A unit beside figures grown past their laid-out size, or shrunk to the rule's room, keeps
+        // to their baseline: in a tall box (the 9:16 file's) shrunk figures left it far below them.
+        if (unit_run && value_run.size != s0)
             unit_run->position.y += baseline_depth(readable_size(value_run.size, value_font), value_font) -
                                     baseline_depth(readable_size(s0, value_font), value_font);
         // The figures stand clear below the progress stroke, its casing and their outline apart by a
@@ -390,7 +391,21 @@ void draw_metric_editorial(DrawTarget& frame, const RectF& r, OverlayType kind, 
     draw(value_run);
 
     if (gauge) {
-        draw_tracked_caps(frame, unit, r.x + 0.037f * r.w, r.y + 0.866f * r.h, su,
+        // Under figures shrunk to the rule's room, the unit keeps the gap it has under their laid-out
+        // size, shrunk with them: in a tall box (the 9:16 file's) it stood a third of the box below.
+        float unit_y = r.y + 0.866f * r.h;
+        if (value_run.size < s0) {
+            const float laid = r.y + k.value_y * r.h + baseline_depth(readable_size(s0, value_font), value_font);
+            const float now = value_run.position.y + baseline_depth(readable_size(value_run.size, value_font), value_font);
+            unit_y = now + std::fmax(unit_y - laid, 0.0f) * value_run.size / s0;
+            const TextRun placed = tracked_caps_run(unit, r.x + 0.037f * r.w, unit_y, su, 0.0f, unit_colour, unit_font);
+            // Their outlines and casings a reader's gap apart, as a metric unit set under its figures.
+            const float clear = std::fmax(legible_px(3.5f), 2.0f * (rim + file_px(1.0f)) + legible_px(4.0f));
+            const auto value_ink = readable_ink(value_run);
+            const auto unit_ink = readable_ink(placed);
+            if (value_ink && unit_ink) unit_y += std::fmax(value_ink->y + value_ink->h + clear - unit_ink->y, 0.0f);
+        }
+        draw_tracked_caps(frame, unit, r.x + 0.037f * r.w, unit_y, su,
                           rimmed_tracking(0.018f * r.h, su, unit_font, st, r.h), unit_colour, unit_font, st, op, r.h);
     } else if (unit_run) {
         unit_run->position.y += up;

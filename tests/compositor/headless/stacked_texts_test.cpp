@@ -922,6 +922,84 @@ TEST(EditorialMotion, ItsLabelsKeepTheSameMarginFromEitherSide) {
     }
 }
 
+// Whether the editorial readout drawn alone sets its unit next to its figures: beside them, its ink
+// within a line's height of theirs and sharing their rows, or under them within a line's height.
+// True where it draws no unit.
+bool unit_next_to_figures(const overlay::OverlayCanvas& canvas, const ls::Ride& ride, ls::Shape shape, const std::string& what,
+                          bool needs_unit) {
+    static constexpr std::string_view units[] = {"MPH", "KM/H", "RPM", "BPM", "W", "FT", "M", "MI", "KM", "FT/S", "M/S", "%"};
+    const auto drawn = measures::draw_canvas(canvas, ride, shape);
+    if (!drawn) return false;
+    const measures::OpInk *figures = nullptr, *unit = nullptr;
+    for (const auto& op : drawn->frame->ops()) {
+        if (op.kind != K::Text || op.underlay || !op.run || op.core.empty()) continue;
+        if (std::find(std::begin(units), std::end(units), op.run->content) != std::end(units))
+            unit = &op;
+        else if (op.run->font.weight == drawing::FontWeight::Light && (!figures || op.run->size > figures->run->size))
+            figures = &op;
+    }
+    if (!figures || !unit) {
+        EXPECT_FALSE(needs_unit) << what << ": no figures or no unit drawn";
+        return !needs_unit;
+    }
+    const LitInk f = lit_ink(*figures, shape.width), u = lit_ink(*unit, shape.width);
+    const int line = f.bottom - f.top + 1;
+    const int f_left = f.glyphs.front().first, f_right = f.glyphs.back().second;
+    const int u_left = u.glyphs.front().first, u_right = u.glyphs.back().second;
+    const bool beside = u.top <= f.bottom && u.bottom >= f.top && u_left > f_right && u_left - f_right <= line;
+    const bool under = u.top > f.bottom && u.top - f.bottom <= line && u_left <= f_right + line && u_right >= f_left - line;
+    EXPECT_TRUE(beside || under) << what << ": \"" << figures->run->content << "\" inks columns " << f_left << ".." << f_right
+                                 << ", rows " << f.top << ".." << f.bottom << "; \"" << unit->run->content << "\" columns " << u_left
+                                 << ".." << u_right << ", rows " << u.top << ".." << u.bottom;
+    return true;
+}
+
+// Editorial Motion's readouts set each unit next to its figures, as the export draws each at 9:16,
+// 1:1 and 16:9 at the long day's peak and the sample moment in both unit systems, in every look the
+// preset can be picked over: in the tall boxes of the 9:16 file the figures shrank to the rule's
+// room and the unit kept its place, "MPH" a third of the speed's box under them.
+TEST(EditorialMotion, EachUnitStandsNextToItsFigures) {
+    renders::register_readout_renders();
+    std::size_t motion = 0;
+    while (presets::kPresetNames[motion] != std::string_view("editorial_motion")) ++motion;
+    for (const char* look : {"gradient_ring", "editorial", "minimal", "modern"})
+        for (const auto shape : ls::kShapes)
+            for (const auto& m : every_moment()) {
+                if (&m.ride == &ls::long_ride()) continue;
+                for (auto e : presets::preset_at(motion).layout.elements) {
+                    if (e.overlay_type != OverlayType::Power && e.overlay_type != OverlayType::HeartRate &&
+                        e.overlay_type != OverlayType::Cadence && e.overlay_type != OverlayType::SpeedGauge)
+                        continue;
+                    e.visible = true;
+                    auto canvas = presets::canvas_for(motion, {e}, m.ride, shape, false, m.imperial);
+                    canvas.apply_overlay_theme(look_index(look));
+                    ASSERT_TRUE(unit_next_to_figures(canvas, m.ride, shape,
+                                                     fmt::format("{} {}x{} {} {}", look, shape.width, shape.height,
+                                                                 layout::stored_name(e.overlay_type), m.name),
+                                                     true));
+                }
+            }
+}
+
+// So do the readouts of every preset picked in the editorial look, each element the preset shows.
+TEST(EditorialReadout, EveryPresetSetsEachUnitNextToItsFigures) {
+    renders::register_readout_renders();
+    for (std::size_t n = 0; n < presets::kPresetCount; ++n)
+        for (const auto shape : ls::kShapes)
+            for (const auto& m : every_moment()) {
+                if (&m.ride == &ls::cycling_ride()) continue;
+                for (auto e : presets::preset_at(n).layout.elements) {
+                    if (!e.visible) continue;
+                    auto canvas = presets::canvas_for(n, {e}, m.ride, shape, false, m.imperial);
+                    canvas.apply_overlay_theme(look_index("editorial"));
+                    ASSERT_TRUE(unit_next_to_figures(canvas, m.ride, shape,
+                                                     fmt::format("{} {}x{} {} {}", presets::kPresetNames[n], shape.width,
+                                                                 shape.height, layout::stored_name(e.overlay_type), m.name),
+                                                     false));
+                }
+            }
+}
+
 // The modern and heads-up looks' readouts of the cycling layout, every element shown, keep their
 // texts, rims included, 4 px clear of every other element's ink, however far a small frame grows
 // them: at the long day's peak and the sample moment in both unit systems, and far into the long

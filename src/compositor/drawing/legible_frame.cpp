@@ -279,7 +279,14 @@ float widening(const TextRun& run, float file_scale, float pixel_scale) {
 TextRun LegibleFrame::readable(const TextRun& run) const {
     TextRun out = resized(run, at_least(run.size, run.font, legibility_.least_cap_height));
     if (run.size > 0.0f) note_raise(out.size / run.size);
-    out.embolden = std::fmax(out.embolden, widening(out, legibility_.file_scale, legibility_.pixel_scale));
+    float widen = widening(out, legibility_.file_scale, legibility_.pixel_scale);
+    // A light face keeps its light strokes: widened to a whole pixel, the editorial look's figures
+    // a few pixels tall in the export dialog's small preview stood as a bold face's, inking a half
+    // again as much as the file's frame shrunk. They widen by half their own stroke at most.
+    constexpr float kLightFaceWidening = 0.5f;
+    if (out.font.weight <= FontWeight::Light)
+        widen = std::fmin(widen, kLightFaceWidening * text::stem_em(out.font) * out.size);
+    out.embolden = std::fmax(out.embolden, widen);
     return out;
 }
 

@@ -305,7 +305,7 @@ void render(const overlay::ElementRenderArgs& a) {
         return;
     }
     drawing::RectF rect = a.rect;
-    bool beside = false;
+    bool beside = false, off_place = false;
     if (gives_way_to_cards(a.element) && !standing_still_now() && on_small_file())
         rect = given_way(a.frame, a.element, a.rect, canvas_neighbours(a.canvas, a.element, a.frame.size()),
                          [&](drawing::DrawTarget& probe, const drawing::RectF& at) {
@@ -318,8 +318,11 @@ void render(const overlay::ElementRenderArgs& a) {
         const auto draw = [&](drawing::DrawTarget& probe, const drawing::RectF& at) {
             render_readout(in, ReadoutTarget{probe, at, 1.0f, a.element, kind_context, style});
         };
+        const drawing::RectF laid = rect;
         rect = canvas_stacked(a, rect, draw, beside);
         rect = canvas_lifted(a, rect, draw);
+        // Stepped along its column or lifted, it stands off its laid-out place too.
+        off_place = beside || rect != laid;
     }
     if (steps_in_column(a.element) && rows_keep_apart() && !column_stepping_now()) {
         const ColumnStepping scope;
@@ -355,7 +358,7 @@ void render(const overlay::ElementRenderArgs& a) {
                 cards);
     }
     // Placed away from where it was laid out, it is clicked where it stands.
-    if (beside) overlay::note_moved_rect(rect);
+    if (off_place) overlay::note_moved_rect(rect);
     const ReadoutTarget t{a.frame, rect, a.opacity, a.element, kind_context, style};
     render_readout(in, t);
 }

@@ -1,10 +1,12 @@
 // Race broadcast's cards stand taller than the step a preset's corner column gives them, so at 16:9
 // and on a 960 x 540 file the Full Dashboard's, Power Training's and Speed & Elevation's corner
-// columns stand in rows side by side. The editor's preview must show each card where the file
+// columns stand in rows side by side, and at 9:16, 1:1 and on a 540 x 540 file they step apart
+// along their column. The editor's preview must show each card where the file
 // draws it and a press on a card must take that card: each readout's ink on the preview's canvas
 // stands where the file's does, the box a click takes holds the file's ink and meets no other
 // readout's, and a press at the middle of what the file draws selects it. (Laid out far from where
-// it was drawn, the clock's click box reached over the elevation beside it and took its presses.)
+// it was drawn, the clock's click box reached over the elevation beside it and took its presses;
+// stepped along its column, a card's box still reached back over its laid-out place.)
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -33,8 +35,8 @@ constexpr std::uint8_t kRaceBroadcast = 6;
 
 constexpr std::size_t kPresets[] = {0, 3, 4};
 constexpr const char* kPresetNames[] = {"full_dashboard", "power_training", "speed_elevation"};
-constexpr ls::Shape kFrames[] = {ls::kLandscape, {960, 540}};
-constexpr const char* kFrameNames[] = {"landscape", "small"};
+constexpr ls::Shape kFrames[] = {ls::kLandscape, {960, 540}, ls::kPortrait, ls::kSquare, {540, 540}};
+constexpr const char* kFrameNames[] = {"landscape", "small", "portrait", "square", "square_540"};
 
 // The readouts the presets stack in their corners.
 bool in_column(OverlayType t) {

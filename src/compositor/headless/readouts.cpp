@@ -415,8 +415,9 @@ void add_neighbour_boxes(std::vector<drawing::RectF>& out, std::vector<KeptInk>&
 // A neighbour as a column step weighs it.
 renders::ColumnPlaced column_placed(std::vector<KeptInk>& kept, const ElementContext& c, const drawing::DrawTarget& target,
                                     const layout::OverlayElement& other, const drawing::RectF& rect) {
-    renders::ColumnPlaced p{&other, rect, {}, renders::seen_by_its_rect(gpu_layer_kind(c.inputs, other))};
+    renders::ColumnPlaced p{&other, rect, {}, renders::seen_by_its_rect(gpu_layer_kind(c.inputs, other)), {}};
     add_neighbour_boxes(p.boxes, kept, c, target, other, rect, p.still);
+    if (!p.still && renders::weighed_where_drawn(other)) p.inked = kept_ink(kept, c, other, rect, target.size());
     return p;
 }
 

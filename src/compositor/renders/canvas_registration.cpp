@@ -139,8 +139,9 @@ std::optional<ColumnStack> canvas_column_stack(const overlay::ElementRenderArgs&
     if (!ink) return std::nullopt;
     const auto theme = c.segment_state ? c.segment_state->theme.theme_type : segment_overlay::ThemeType{};
     const auto placed = [&](const layout::OverlayElement& other) {
-        ColumnPlaced p{&other, laid(other), {}, seen_by_its_rect(overlay::render_plan::element_gpu_kind(c, other, theme))};
+        ColumnPlaced p{&other, laid(other), {}, seen_by_its_rect(overlay::render_plan::element_gpu_kind(c, other, theme)), {}};
         add_canvas_neighbour(p.boxes, c, other, a.frame);
+        if (!p.still && weighed_where_drawn(other)) p.inked = c.drawn_ink(other, size.w, size.h);
         return p;
     };
     const auto shown = [&](const layout::OverlayElement& x) {
@@ -190,7 +191,7 @@ drawing::RectF canvas_lifted(const overlay::ElementRenderArgs& a, const drawing:
     std::vector<ColumnPlaced> others;
     for (const auto& other : c.layout.elements) {
         if (other.id == a.element.id || !other.visible || other.visibility_mode == layout::VisibilityMode::Hidden) continue;
-        ColumnPlaced p{&other, laid(other), {}, seen_by_its_rect(overlay::render_plan::element_gpu_kind(c, other, theme))};
+        ColumnPlaced p{&other, laid(other), {}, seen_by_its_rect(overlay::render_plan::element_gpu_kind(c, other, theme)), {}};
         add_canvas_neighbour(p.boxes, c, other, a.frame);
         others.push_back(std::move(p));
     }

@@ -312,6 +312,11 @@ bool stacks_in_column(const layout::OverlayElement& other, const drawing::RectF&
     return other.position.x == e.position.x && other.position.y < e.position.y && across;
 }
 
+bool weighed_where_drawn(const layout::OverlayElement& e) {
+    using enum layout::OverlayType;
+    return e.overlay_type == SegmentBanner || e.overlay_type == SegmentProgress || e.overlay_type == SegmentResult;
+}
+
 bool shares_column(const layout::OverlayElement& a, const layout::OverlayElement& b) {
     return stacks(a.overlay_type) && stacks(b.overlay_type) && a.anchor == b.anchor && side_of(a.anchor) != 0 &&
            edge_of(a.anchor) != 0 && a.position.x == b.position.x;
@@ -609,6 +614,15 @@ std::optional<ColumnStack> stacked_nearer(const drawing::DrawTarget& frame, cons
     // A column whose members meet where laid out and cannot fold stands in rows side by side where
     // it can, every member with it, the ones that keep their place too.
     const bool meets = meets_laid_out(laid);
+    // Such a column weighs the segment cards where they draw: they step clear of where it stands
+    // themselves, and on an upright file the rect one leaves behind says nothing of where it is.
+    const auto rest_seen = [&] {
+        auto all = rest();
+        if (meets)
+            for (auto& o : all)
+                if (o.inked) o.boxes = {*o.inked};
+        return all;
+    };
     const auto beside = [&](std::span<const ColumnPlaced> others) -> std::optional<ColumnStack> {
         if (!meets || std::any_of(laid.begin(), laid.end(), [](const Member& m) { return m.fixed; })) return std::nullopt;
         const auto at = placed_beside(frame, e, laid, folded, others);
@@ -623,12 +637,14 @@ std::optional<ColumnStack> stacked_nearer(const drawing::DrawTarget& frame, cons
         return std::any_of(boxes.begin(), boxes.end(),
                            [&](const drawing::RectF& b) { return b.y < room.y || b.y + b.h > room.y + room.h; });
     };
-    if (refused(folded, leaves_room)) return beside(rest());
+    if (refused(folded, leaves_room)) return beside(rest_seen());
     // What stands outside the column: each element where it is laid out and, in a column of its
     // own that keeps to the room, where that column steps. A GPU-drawn one stands as laid out;
     // one of this column nearer the edge was weighed in the fold.
-    const auto others = rest();
-    std::vector<drawing::RectF> outside, not_stacked;
+    const auto others = rest_seen();
+    // `held`: what a fold onto keeps the column as laid out, the instruments and cards but for the
+    // segment cards that a column meeting itself weighs where they draw.
+    std::vector<drawing::RectF> outside, held;
     std::vector<const layout::OverlayElement*> seen;
     const auto folded_before = [&](const layout::OverlayElement* x) {
         return std::any_of(folded.begin(), own_at, [&](const Member& m) { return m.element == x; });
@@ -637,7 +653,8 @@ std::optional<ColumnStack> stacked_nearer(const drawing::DrawTarget& frame, cons
         if (o.element->id == e.id || (!o.still && shares_column(*o.element, e))) continue;
         if (o.still && shares_column(*o.element, e) && folded_before(o.element)) continue;
         outside.insert(outside.end(), o.boxes.begin(), o.boxes.end());
-        if (o.still || !stacks(o.element->overlay_type)) not_stacked.insert(not_stacked.end(), o.boxes.begin(), o.boxes.end());
+        if ((o.still || !stacks(o.element->overlay_type)) && !(meets && o.inked))
+            held.insert(held.end(), o.boxes.begin(), o.boxes.end());
         if (o.still || std::find(seen.begin(), seen.end(), o.element) != seen.end()) continue;
         std::vector<Member> theirs;
         for (const auto& m : others)
@@ -652,9 +669,10 @@ std::optional<ColumnStack> stacked_nearer(const drawing::DrawTarget& frame, cons
             if (m.moved) outside.insert(outside.end(), m.boxes.begin(), m.boxes.end());
     }
     if (refused(folded, [&](const std::vector<drawing::RectF>& b) { return meets_any(b, outside, gap); })) {
-        // Only a column that runs onto the other readouts of the frame's columns is taller than
-        // its room; one that steps onto an instrument or a card keeps where it is laid out.
-        if (refused(folded, [&](const std::vector<drawing::RectF>& b) { return meets_any(b, not_stacked, gap); }))
+        // Only a column that runs onto the other readouts of the frame's columns, or meeting itself
+        // onto a segment card, is taller than its room; one that steps onto an instrument or another
+        // card keeps where it is laid out.
+        if (refused(folded, [&](const std::vector<drawing::RectF>& b) { return meets_any(b, held, gap); }))
             return std::nullopt;
         return beside(others);
     }

@@ -161,13 +161,18 @@ public:
 [[nodiscard]] bool shares_column(const layout::OverlayElement& a, const layout::OverlayElement& b);
 
 // An element shown on the frame as a column's neighbour sees it: laid out at `rect`, drawing `boxes`;
-// `still` where it is GPU-drawn and stands where it is laid out.
+// `still` where it is GPU-drawn and stands where it is laid out. A segment card, which steps clear of
+// the corners' readouts itself and may stand far from its rect, also gives where it draws (`inked`).
 struct ColumnPlaced {
     const layout::OverlayElement* element = nullptr;
     drawing::RectF rect;
     std::vector<drawing::RectF> boxes;
     bool still = false;
+    std::optional<drawing::RectF> inked;
 };
+
+// Whether a column weighs `e` by where it draws (ColumnPlaced::inked): a segment card.
+[[nodiscard]] bool weighed_where_drawn(const layout::OverlayElement& e);
 
 // Where `e`'s column has it stand: `nearer`, the readouts of its column nearer the edge once each
 // has stepped clear of those below it (column_step takes `e` clear of them), or `at`, where `e`'s
@@ -185,7 +190,9 @@ struct ColumnStack {
 // it and the 2-D ones step clear of it. The column steps as one: where any member's
 // step would leave the room or take it onto what stands outside the column (another column as far
 // as that one steps), the whole column stands as laid out. But a column whose members meet where
-// laid out, all drawn in 2-D, and which cannot fold so (one taller than its room) stands in rows side by side along
+// laid out, all drawn in 2-D, weighs the segment cards where they draw (they step clear of it
+// themselves), and where it cannot fold so (one taller than its room, or one whose fold runs onto
+// such a card) it stands in rows side by side along
 // its edge: the fewest members to a row that keep inside the room and clear of the rest, and that
 // leave another such column of the frame a way to stand too. The frame's columns are decided one
 // after another, in one order, each clear of where those before it stand; where no row keeps

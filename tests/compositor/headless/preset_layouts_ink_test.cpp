@@ -1,5 +1,5 @@
-// Every built-in preset applied to a new project at 16:9, 9:16, 1:1, on a small 960 x 540 frame and
-// on the 720p upright and square files, in both unit systems, at a long day's peak, as picked and
+// Every built-in preset applied to a new project at 16:9, 9:16, 1:1, on a small 960 x 540 frame, on
+// the 720p upright and square files and on 540 wide upright and square ones, in both unit systems, at a long day's peak, as picked and
 // then in each look a user may switch to: each shown element drawn as the export draws it among the
 // others (there but drawing nothing), no element's ink (its plate, marks or texts) lies on
 // another's texts. (The Full Dashboard's clock panel covered the foot of the elevation's "2277 ft"
@@ -34,9 +34,12 @@ using K = measures::OpInk::Kind;
 // Below this coverage a pixel is glow or shadow, not a plate, mark or text.
 constexpr std::uint8_t kInkAlpha = 40;
 
-// The three shapes, a small landscape file and the upright and square files of a 720p export.
-constexpr ls::Shape kFrames[] = {ls::kLandscape, ls::kPortrait, ls::kSquare, {960, 540}, {720, 1280}, {720, 720}};
-constexpr const char* kFrameNames[] = {"landscape", "portrait", "square", "small", "portrait_720p", "square_720p"};
+// The three shapes, a small landscape file, the upright and square files of a 720p export and the
+// "Original" files of a 540 x 960 and a 540 x 540 clip.
+constexpr ls::Shape kFrames[] = {ls::kLandscape, ls::kPortrait, ls::kSquare, {960, 540},
+                                 {720, 1280},    {720, 720},    {540, 960},  {540, 540}};
+constexpr const char* kFrameNames[] = {"landscape",     "portrait",    "square",      "small",
+                                       "portrait_720p", "square_720p", "portrait_540", "square_540"};
 
 // Readouts still on each other in a look a user switches to, by preset and look, at one shape or
 // more: none now.

@@ -258,6 +258,8 @@ void note_moved_rect(const drawing::RectF& rect) {
     if (moved_note) *moved_note = rect;
 }
 
+bool noting_moved_rect() { return moved_note != nullptr; }
+
 drawing::RectF OverlayCanvas::drawn_rect(const layout::OverlayElement& e, float width, float height) const {
     // A click takes the picture a user sees: an instrument grown in its row where it is drawn, the
     // labels a GPU instrument raises above its rect with it.
@@ -270,7 +272,8 @@ drawing::RectF OverlayCanvas::drawn_rect(const layout::OverlayElement& e, float 
             return gpu_drawn(shown, element_rect(shown, width, height, video_aspect_or_default()));
     const drawing::RectF rect = gpu_drawn(e, element_rect(e, width, height, video_aspect_or_default()));
     const auto& drawn = drawn_box(*this, e, width, height);
-    return drawn.ink ? drawing::united(drawn.moved.value_or(rect), *drawn.ink) : rect;
+    // One that draws nothing now is still clicked where it stands.
+    return drawn.ink ? drawing::united(drawn.moved.value_or(rect), *drawn.ink) : drawn.moved.value_or(rect);
 }
 
 std::optional<drawing::RectF> OverlayCanvas::drawn_ink(const layout::OverlayElement& e, float width, float height) const {

@@ -31,9 +31,12 @@ void render_canvas_overlays(const OverlayCanvas& canvas, drawing::DrawTarget& fr
                                             const CanvasInteractionState& interaction);
 
 // Where the element being drawn has its rect moved to stand, off its laid-out place (a column
-// standing in rows side by side): noted while the canvas finds where an element is drawn, so the
-// box a click takes and the selection shows goes with it, not where it was laid out.
+// standing in rows side by side), or cut back off the neighbours it keeps clear of: noted while
+// the canvas finds where an element is drawn, so the box a click takes and the selection shows
+// goes with it, not where it was laid out.
 void note_moved_rect(const drawing::RectF& rect);
+// Whether the canvas is finding where the element being drawn stands (note_moved_rect is heard).
+[[nodiscard]] bool noting_moved_rect();
 
 // The lifted element alone (with its decoration), as the interaction layer draws it.
 void render_lifted_overlay(const OverlayCanvas& canvas, drawing::DrawTarget& frame, float width, float height);

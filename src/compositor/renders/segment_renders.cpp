@@ -7,6 +7,7 @@
 
 #include "compositor/canvas/overlay_canvas.h"
 #include "compositor/canvas/overlay_routines.h"
+#include "compositor/canvas/render_pass.h"
 #include "compositor/canvas/render_plan.h"
 #include "compositor/drawing/ink_extent.h"
 #include "compositor/drawing/legible_frame.h"
@@ -298,6 +299,23 @@ bool render_segment_element(drawing::DrawTarget& frame, const layout::OverlayEle
 }
 
 namespace {
+// `rect` cut back off each box it meets, on the side that leaves it the most room; a box it
+// cannot be cut clear of leaves it as it is.
+drawing::RectF cut_clear_of(drawing::RectF rect, std::span<const drawing::RectF> boxes) {
+    for (const auto& b : boxes) {
+        if (!(rect.x < b.x + b.w && b.x < rect.x + rect.w && rect.y < b.y + b.h && b.y < rect.y + rect.h)) continue;
+        const drawing::RectF cuts[] = {{rect.x, rect.y, rect.w, b.y - rect.y},
+                                       {rect.x, b.y + b.h, rect.w, rect.y + rect.h - (b.y + b.h)},
+                                       {rect.x, rect.y, b.x - rect.x, rect.h},
+                                       {b.x + b.w, rect.y, rect.x + rect.w - (b.x + b.w), rect.h}};
+        const drawing::RectF* best = nullptr;
+        for (const auto& cut : cuts)
+            if (cut.w > 0.0f && cut.h > 0.0f && (!best || cut.w * cut.h > best->w * best->h)) best = &cut;
+        if (best) rect = *best;
+    }
+    return rect;
+}
+
 void render(const overlay::ElementRenderArgs& a) {
     const auto& c = a.canvas;
     // A canvas without a segment state draws none of the segment kinds.
@@ -317,10 +335,19 @@ void render(const overlay::ElementRenderArgs& a) {
     const auto element = panel ? panel_stand_in(a.element) : a.element;
     const auto size = a.frame.size();
     const auto rect = panel ? c.element_rect(element, size.w, size.h, c.video_aspect_or_default()) : a.rect;
-    if (keeps_clear(a.element, *c.segment_state) && on_small_file() && !standing_still_now()) {
+    const bool steps_clear = on_small_file() && !standing_still_now();
+    const bool shows = keeps_clear(a.element, *c.segment_state);
+    if (shows && steps_clear) {
         others = canvas_neighbours(c, a.element, size);
         giving_way = canvas_neighbours(c, a.element, size, true);
         if (a.element.overlay_type == OverlayType::SegmentBanner) below = canvas_cards_below(c, size);
+    }
+    // Where it steps clear of its neighbours it is clicked clear of them too, shown or waiting for
+    // its segment: its box reached over the instrument below it, and a press on that took the card.
+    if (!panel && steps_clear && overlay::noting_moved_rect()) {
+        const auto cut = cut_clear_of(a.rect, shows ? std::span<const drawing::RectF>(others)
+                                                    : std::span<const drawing::RectF>(canvas_neighbours(c, a.element, size)));
+        if (!(cut == a.rect)) overlay::note_moved_rect(cut);
     }
     const SegmentElementInputs in{*c.segment_state,
                                   c.current_time,

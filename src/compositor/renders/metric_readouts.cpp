@@ -15,6 +15,7 @@
 #include "compositor/widgets/average_metric.h"
 #include "compositor/widgets/clock.h"
 #include "compositor/widgets/kilojoules.h"
+#include "compositor/widgets/look_support.h"
 #include "compositor/widgets/metric_readout.h"
 #include "compositor/widgets/speed_format.h"
 #include "compositor/widgets/speedometer.h"
@@ -491,7 +492,9 @@ float row_reading_gap(const ReadoutInputs& in, const ReadoutTarget& t) {
     // top: seen side by side, a unit reads as its own value's, not the next one's.
     const float within =
         drawing::minimal_unit_gap(t.rect, t.element.overlay_type, element_text_context(t.kind_context, t.element));
-    return std::ceil(1.5f * within + 2.0f);
+    // In whole pixels of the file, as the picture drawn shows them.
+    const float one = drawing::file_px(1.0f);
+    return one * std::ceil((1.5f * within + drawing::file_px(2.0f)) / one);
 }
 
 // ---- speed ------------------------------------------------------------------------------------

@@ -15,12 +15,20 @@
 #include "compositor/drawing/legible_frame.h"
 #include "compositor/drawing/shapes.h"
 #include "compositor/renders/kept_steps.h"
+#include "compositor/widgets/look_support.h"
 
 namespace corvanta::compositor::renders {
 
 using layout::Anchor;
 
 namespace {
+
+// `px` rounded up (or down) to whole pixels of the file, as the picture drawn shows them: a preview
+// smaller than its file steps by as little as the file does, not by a whole pixel of its own.
+float whole_file_px(float px, bool up) {
+    const float one = drawing::file_px(1.0f);
+    return one * (up ? std::ceil(px / one) : std::floor(px / one));
+}
 
 // -1 for a corner on the right, +1 on the left, 0 for an anchor in the middle of a side.
 int side_of(Anchor a) {
@@ -148,7 +156,7 @@ drawing::RectF row_step(const drawing::DrawTarget& frame, const layout::OverlayE
     {
         // Readouts side by side read as words on a line: a word's space apart, both casings and
         // the smoothing of the ink's edge on top of the probe's boxes.
-        const float gap = std::fmax(drawing::legible_px(4.0f), 3.0f);
+        const float gap = std::fmax(drawing::legible_px(4.0f), drawing::file_px(3.0f));
         // Readings a reader tells apart by their gaps alone stand farther apart along the row;
         // what stands a line above or below is as near as it was.
         const float along = std::fmax(gap, least_gap);
@@ -164,7 +172,7 @@ drawing::RectF row_step(const drawing::DrawTarget& frame, const layout::OverlayE
         };
         const auto clear = [&](float dx) { return clear_of(dx, keep_clear); };
         const auto inside = [&](float dx) { return box->x + dx >= room.x && box->x + box->w + dx <= room.x + room.w; };
-        // How far `b` steps back towards the corner, in whole pixels, to clear those of `those`
+        // How far `b` steps back towards the corner, in whole pixels of the file, to clear those of `those`
         // reaching farther from the corner than it does.
         const auto back_from = [&](const drawing::RectF& b, std::span<const drawing::RectF> those) {
             float back = 0.0f;
@@ -173,13 +181,13 @@ drawing::RectF row_step(const drawing::DrawTarget& frame, const layout::OverlayE
                 if (side < 0 && o.x + o.w > b.x + b.w) back = std::fmax(back, b.x + b.w + gap - o.x);
                 if (side > 0 && o.x < b.x) back = std::fmax(back, o.x + o.w + gap - b.x);
             }
-            return std::ceil(back);
+            return whole_file_px(back, true);
         };
         if (!clear(0.0f)) {
-            const int reach = static_cast<int>(std::fmin(box->w, 400.0f));
+            const int reach = static_cast<int>(std::fmin(box->w / drawing::file_px(1.0f), 400.0f));
             // Away from its corner; a centred graph the shorter way, to the left first.
             for (int d = 1; d <= reach; ++d) {
-                const float away = -float((side == 0 ? 1 : side) * d);
+                const float away = -float((side == 0 ? 1 : side) * d) * drawing::file_px(1.0f);
                 if (inside(away) && clear(away)) {
                     step = away;
                     break;
@@ -192,7 +200,7 @@ drawing::RectF row_step(const drawing::DrawTarget& frame, const layout::OverlayE
         }
         // On a narrow file a widget grown far past its box keeps its share of the room either side
         // of it, so moving its rect moves what it draws by less: the rect moves on until the ink
-        // has stepped as far, in whole pixels.
+        // has stepped as far, in whole pixels of the file.
         if (step != 0.0f && drawing::on_narrow_file()) {
             const float goal = box->x + step;
             float to = step;
@@ -206,7 +214,7 @@ drawing::RectF row_step(const drawing::DrawTarget& frame, const layout::OverlayE
                 if (std::fabs(off) < 0.25f) break;
                 to += off;
             }
-            step = step < 0.0f ? std::floor(to) : std::ceil(to);
+            step = whole_file_px(to, step > 0.0f);
         }
         if (!centred.empty()) {
             // What stands farther: the instruments, and each readout farther along where it

@@ -1,10 +1,13 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 
 #include "compositor/drawing/fitted_text.h"
+#include "compositor/drawing/ink_extent.h"
 #include "compositor/drawing/legible_frame.h"
 #include "compositor/layout/minimal_text_theme.h"
+#include "compositor/widgets/look_support.h"
 #include "compositor/widgets/metric_looks.h"
 #include "compositor/widgets/text_runs.h"
 #include "compositor/widgets/themed_text.h"
@@ -19,6 +22,13 @@ float drawn_width(std::string_view text, float size, const Font& font) {
     return readable_width(make_run(std::string(text), {}, {}, size, font, HAlign::Left));
 }
 
+// The least sizes of the label and unit and of the value, and the least side pad, in the file's
+// pixels: a preview smaller than its file draws them smaller with the rest, where an 18 px value
+// in a 124 px box ran past it onto its neighbours.
+float small_size(const RectF& r) { return std::max(0.18f * r.h, file_px(9.0f)); }
+float least_value_size() { return file_px(18.0f); }
+float side_pad(const RectF& r) { return std::max(0.035f * r.w, file_px(6.0f)); }
+
 }  // namespace
 
 MinimalTuning minimal_tuning(layout::OverlayType kind) {
@@ -29,7 +39,7 @@ MinimalTuning minimal_tuning(layout::OverlayType kind) {
 PointF minimal_label_position(const RectF& r, float s, std::string_view label, std::string_view value, float v,
                               const MinimalTuning& tuning, const MinimalFonts& fonts) {
     const float label_w = drawn_width(upper_full(label), s, fonts.label);
-    const float lower = r.x + std::max(0.035f * r.w, 6.0f) + label_w;
+    const float lower = r.x + side_pad(r) + label_w;
     const float upper = std::max(lower, r.x + 0.35f * r.w + label_w);
     const float wide = std::min(0.35f, std::max(0.0f, (r.w / std::max(r.h, 1.0f) - 1.25f) / 1.5f));
     const float t = std::min(0.7f, std::max(0.0f, wide + tuning.label_shift));
@@ -51,27 +61,27 @@ float minimal_unit_x(const RectF& r, float p, std::string_view value, float v, s
 
 float minimal_unit_gap(const RectF& r, layout::OverlayType kind, const ElementStyleContext& context) {
     const auto st = text_theme_of(context).resolve_overlay_style(kind, std::nullopt, false);
-    const float s = std::max(0.18f * r.h, 9.0f);
-    const float outline = std::max(r.h / 220.0f, 0.1f) * st.outline_width;
+    const float s = small_size(r);
+    const float outline = std::max(r.h / 220.0f, file_px(0.1f)) * st.outline_width;
     // A small unit's word space is all but taken by the outlines and casings round both texts:
     // past them a reader's gap is left.
-    const float rims = outline + legible_px(2.0f * Casing{}.reach) + 2.0f;
+    const float rims = outline + legible_px(2.0f * Casing{}.reach) + file_px(2.0f);
     return std::fmax(word_space(s, st.unit_font), rims + legible_px(4.0f));
 }
 
 float minimal_value_size(const RectF& r, std::string_view value, std::string_view unit, const MinimalFonts& fonts) {
     const float p = 0.055f * r.w;
-    const float s = std::max(0.18f * r.h, 9.0f);
+    const float s = small_size(r);
     const float g = 0.55f * s;
     float room = r.w - 2.0f * p;
     if (!unit.empty()) {
         // fmax ignores a NaN inner term, which then counts as 0.25 w.
         const float inner = 0.5f * r.w - p - g - drawn_width(unit, s, fonts.unit);
-        room = std::max(2.0f * std::fmax(0.25f * r.w, inner), 18.0f);
+        room = std::max(2.0f * std::fmax(0.25f * r.w, inner), least_value_size());
     }
-    float v = std::max(0.55f * r.h, 18.0f);
+    float v = std::max(0.55f * r.h, least_value_size());
     const float wanted = text_width(value, v, fonts.value);
-    if (wanted > room) v = std::max(v * room / wanted, 18.0f);
+    if (wanted > room) v = std::max(v * room / wanted, least_value_size());
     return v;
 }
 
@@ -95,12 +105,12 @@ void draw_metric_minimal(DrawTarget& frame, const RectF& given, layout::OverlayT
     const MinimalTuning tuning = minimal_tuning(kind);
 
     const float p = 0.055f * r.w;
-    const float s = std::max(0.18f * r.h, 9.0f);
+    const float s = small_size(r);
     const float g = 0.55f * s;
     const MinimalFonts fonts{st.label_font, st.number_font, st.unit_font};
     const float v = minimal_value_size(r, value, unit, fonts);
 
-    const float outline = std::max(r.h / 220.0f, 0.1f) * st.outline_width;
+    const float outline = std::max(r.h / 220.0f, file_px(0.1f)) * st.outline_width;
     const OutlinedText draw(frame, st, outline, opacity);
     const bool label_drawn = !label.empty() && st.show_label;
     const float fv = label_drawn ? 0.55f : 0.5f;
@@ -122,14 +132,25 @@ void draw_metric_minimal(DrawTarget& frame, const RectF& given, layout::OverlayT
         }
         return out;
     };
-    // On a narrow upright file a readout in a corner, its value and unit raised, ran its unit
-    // ("bpm", "%") past the frame's side: it moves in from that side by as much, its casing inside.
-    if (!unit.empty() && on_narrow_file()) {
+    // A readout in a corner whose value and unit stand larger than its box has them ran past the
+    // frame's side: raised on a narrow upright file ("bpm", "%"), and at the look's least sizes on a
+    // file under 540 px wide ("186 bpm" and a ride's time at 400 x 720). It moves in from that side
+    // by as much, its casing inside.
+    {
         const RectF room = layout_room(frame);
         const MinimalPlaces at = places(r);
-        if (const auto ink = readable_ink(make_run(std::string(unit), at.unit, {}, s, st.unit_font, HAlign::Left))) {
-            const float edge = room.x + room.w - (outline + legible_px(2.0f * Casing{}.reach) + 1.0f);
-            if (const float over = ink->x + ink->w - edge; over > 0.0f) r.x -= std::ceil(over);
+        std::optional<RectF> ink = readable_ink(at.value);
+        if (!unit.empty())
+            if (const auto u = readable_ink(make_run(std::string(unit), at.unit, {}, s, st.unit_font, HAlign::Left)))
+                ink = ink ? united(*ink, *u) : *u;
+        if (ink) {
+            const float rim = outline + legible_px(2.0f * Casing{}.reach) + file_px(1.0f);
+            const float left = room.x + rim, right = room.x + room.w - rim;
+            const auto whole = [](float px) { return file_px(std::ceil(px / file_px(1.0f))); };
+            if (const float over = ink->x + ink->w - right; over > 0.0f)
+                r.x -= whole(over);
+            else if (const float under = left - ink->x; under > 0.0f && ink->w <= right - left)
+                r.x += whole(under);
         }
     }
 
@@ -142,8 +163,8 @@ void draw_metric_minimal(DrawTarget& frame, const RectF& given, layout::OverlayT
     if (unit.empty()) return;
     draw(make_run(std::string(unit), at.unit, times_alpha(st.unit_color, opacity), s, st.unit_font, HAlign::Left));
     if (secondary && !secondary->empty()) {
-        draw(make_run(std::string(*secondary), {r.x + std::max(0.035f * r.w, 6.0f), r.y + std::min(fu + 0.025f, 0.9f) * r.h},
-                      times_alpha(st.unit_color, opacity), std::max(0.58f * s, 8.0f), st.unit_font, HAlign::Left));
+        draw(make_run(std::string(*secondary), {r.x + side_pad(r), r.y + std::min(fu + 0.025f, 0.9f) * r.h},
+                      times_alpha(st.unit_color, opacity), std::max(0.58f * s, file_px(8.0f)), st.unit_font, HAlign::Left));
     }
 }
 

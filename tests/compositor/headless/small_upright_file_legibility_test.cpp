@@ -382,7 +382,11 @@ INSTANTIATE_TEST_SUITE_P(EveryPreset, SmallFilePresetElementTest,
 // with every element shown, in every look, at the peak in feet and miles: the segmented-LED power
 // readout, its value on a row of its own and grown down for its raised texts, ran its "W" off the
 // 540x960 file's bottom edge; the minimal heart rate and gradient, raised in their corners, ran
-// "bpm" and "%" past its side, and the gradient-ring clock its time.
+// "bpm" and "%" past its side, and the gradient-ring clock its time. And on an upright file under
+// 540 px wide (400 x 720), where the minimal look's least sizes stand larger than its boxes: its
+// heart rate ran "bpm" past the side, and its ride time its figures.
+constexpr NarrowFile kEdgeFiles[] = {kNarrowFiles[0], kNarrowFiles[1], {"upright_400", {400, 720}}};
+
 struct NarrowFileEdgesTest : ::testing::TestWithParam<std::uint8_t> {
     void SetUp() override { set_up_export_drawing(); }
     void TearDown() override { unsetenv("KELVO_ASSETS_DIR"); }
@@ -391,7 +395,7 @@ struct NarrowFileEdgesTest : ::testing::TestWithParam<std::uint8_t> {
 TEST_P(NarrowFileEdgesTest, EveryTextStandsWholeInTheFrame) {
     const std::uint8_t look = GetParam();
     std::vector<std::string> found;
-    for (const auto& file : kNarrowFiles)
+    for (const auto& file : kEdgeFiles)
         for (const auto& [name, layout, every] :
              {std::tuple{"cycling", ls::Layout::Cycling, false}, std::tuple{"cycling every", ls::Layout::Cycling, true},
               std::tuple{"motorsport", ls::Layout::Motorsport, false}}) {

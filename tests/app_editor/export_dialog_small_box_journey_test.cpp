@@ -112,10 +112,6 @@ struct Open {
     const char* why;
 };
 const Open kOpen[] = {
-    {"AsStarted", "Upright", "the top and foot rows' readouts stand wider and further left than the file's (ink 1.47 times)"},
-    {"Modern", "Upright", "the top and foot rows' readouts stand wider and further left than the file's (ink 1.47 times)"},
-    {"Gradient", "Upright", "the rings and the foot row's graph stand a few pixels left of the file's"},
-    {"Minimal", nullptr, "its value's least size and pads in the picture's pixels ink 2.6 to 7 times the file's, on each other"},
     {"Apex", nullptr, "its two readouts are all its 2-D ink: their figures' strokes kept a pixel wide ink 1.25 to 1.35 times the file's"},
     {"FlightCorridor", nullptr,
      "its two readouts are all its 2-D ink: their figures' strokes kept a pixel wide ink 1.25 to 1.35 times the file's"},

@@ -95,5 +95,52 @@ INSTANTIATE_TEST_SUITE_P(SmallFiles, FileFramePreview,
                                                 int(info.param.window * 10));
                          });
 
+// The readouts and the elevation graph of the cycling layout drawn by a canvas far smaller than the
+// file, as the export dialog's box shows it: every text along its row where the file's stands,
+// scaled, within half the canvas's pixel. The readouts of
+// a small file's rows step apart; stepped there by the canvas's own whole pixels, and at least
+// three of them apart, they stood 2 to 6 px nearer the frame's middle than the file's (the
+// upright cadence 6 px, and the minimal elevation graph with them).
+class SmallCanvasFileFrame : public FileFramePreview {};
+
+TEST_P(SmallCanvasFileFrame, TheCanvasSetsTheFilesTextsWhereTheFileHasThem) {
+    const auto [file, window] = GetParam();
+    const auto& ride = ls::ride_of(ls::Layout::Cycling);
+    std::vector<layout::OverlayElement> elements;
+    for (const auto& e : ls::shown_elements(ls::Layout::Cycling))
+        for (const auto kind : {OverlayType::Cadence, OverlayType::Power, OverlayType::HeartRate, OverlayType::Elevation,
+                                OverlayType::Gradient, OverlayType::ElevationGraph})
+            if (e.overlay_type == kind) elements.push_back(e);
+    ASSERT_GE(elements.size(), 5u);
+    const float W = float(file.width) * window, H = float(file.height) * window;
+    for (const std::uint8_t look : {0, 1, 4}) {
+        SCOPED_TRACE(ls::kLookNames[look]);
+        auto canvas = ls::canvas_for(elements, look, ride, file);
+        canvas.set_file_frame(drawing::SizeF{float(file.width), float(file.height)});
+        const auto inputs = ls::drawing_inputs(canvas, ride);
+        SegmentStateRef segments;
+        const FrameInputs frame = ls::frame_inputs(canvas, ride, segments);
+        drawing::RecordingFrame exported({float(file.width), float(file.height)});
+        OverlayFrameState state;
+        draw_export_overlays(inputs, state, frame, exported, OverlayPass::Composite);
+        drawing::RecordingFrame preview({W, H});
+        overlay::render_canvas_overlays(canvas, preview, W, H, {}, std::nullopt);
+        const auto a = runs_of(exported), b = runs_of(preview);
+        ASSERT_EQ(a.size(), b.size());
+        ASSERT_FALSE(a.empty());
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            EXPECT_EQ(a[i].content, b[i].content) << i;
+            // Within half the canvas's pixel: the grade's "%" stands on whole pixels of its own.
+            EXPECT_NEAR(a[i].x * window, b[i].x, 0.5f) << "\"" << a[i].content << "\" at x " << a[i].x << " in the file";
+        }
+    }
+}
+
+// The dialog's boxes: 124 x 220 for an upright file, 280 x 158 for a wide one.
+INSTANTIATE_TEST_SUITE_P(DialogBoxes, SmallCanvasFileFrame,
+                         ::testing::Values(Case{{720, 1280}, 124.0f / 720.0f}, Case{{1280, 720}, 280.0f / 1280.0f},
+                                           Case{{1080, 1920}, 124.0f / 1080.0f}),
+                         [](const auto& info) { return fmt::format("{}x{}", info.param.file.width, info.param.file.height); });
+
 }  // namespace
 }  // namespace corvanta::compositor::headless

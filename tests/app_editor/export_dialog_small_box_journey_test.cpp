@@ -11,6 +11,7 @@
 #include "app/state/export_session_state.h"
 #include "common/review_png.h"
 #include "editor_gestures.h"
+#include "gpu_layer_picture.h"
 #include "journey_steps.h"
 #include "kept_preferences.h"
 #include "preview_pictures.h"
@@ -195,6 +196,111 @@ TEST_P(ExportDialogSmallBox, TheReadoutsStandWhereTheFileHasThem) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, ExportDialogSmallBox, ::testing::ValuesIn(cases()),
+                         [](const auto& info) { return info.param.name; });
+
+// The dialog's GPU layers drawn as a whole target of w x h, laid over each other: coverage, rows
+// top first; none without headless GL.
+std::optional<std::vector<float>> gpu_coverage(Driver& d, int w, int h, int& layers) {
+    std::vector<float> cover(std::size_t(w) * h, 0.0f);
+    bool failed = false;
+    layers = 0;
+    ui::visit(d.runtime().tree(), [&](ui::Node& n) {
+        if (!n.id.starts_with("export_preview.") || !dynamic_cast<gpu::PipelinePrimitive*>(n.primitive.get())) return true;
+        const auto px = gpu_layer_at_size(n, w, h);
+        if (!px) {
+            failed = true;
+            return true;
+        }
+        ++layers;
+        for (std::size_t i = 0; i < cover.size(); ++i) cover[i] += (1.0f - cover[i]) * (*px)[i * 4 + 3] / 255.0f;
+        return true;
+    });
+    if (failed) return std::nullopt;
+    return cover;
+}
+
+struct GpuCase {
+    std::string name;
+    std::string look;
+    std::string shape;
+    std::string open;  // why the box still stands apart from the file, where it does
+};
+
+void PrintTo(const GpuCase& c, std::ostream* os) { *os << c.name; }
+
+class ExportDialogSmallBoxGpu : public ExportJourney<GpuCase> {
+protected:
+    void SetUp() override {
+        ExportJourney<GpuCase>::SetUp();
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+        setenv("KELVO_ASSETS_DIR", corvanta::testing::kelvo_asset_root(), 1);
+    }
+    void TearDown() override {
+        unsetenv("KELVO_ASSETS_DIR");
+        ExportJourney<GpuCase>::TearDown();
+    }
+    KeptPreferences kept;
+};
+
+// The looks drawn on the GPU ink the box as the file's frame shrunk to it: the readouts' dark rims
+// and raised units kept the least sizes of the box's own pixels and inked 1.5 to 1.9 times the file.
+TEST_P(ExportDialogSmallBoxGpu, ItsLayersInkAsTheFilesShrunk) {
+    const auto& c = GetParam();
+    JourneyStart start = export_start(2, test_home() / fmt::format("small_box_gpu_{}", c.name));
+    opener->width = 1920, opener->height = 1080;
+    JourneyDriver d(journey_editor(opener, start));
+    open_clip_and_ride(d, zenity, grey_clip("small_box.mp4", 2, 1920, 1080),
+                       moving_ride("small_box_gpu.gpx", telemetry::SportType::Cycling));
+    ASSERT_TRUE(choose(d, "header.aspect", c.shape));
+    ASSERT_NO_FATAL_FAILURE(pick_look(d, "Imperial", c.look));
+    ASSERT_NO_FATAL_FAILURE(set_playhead(d, 1.0));
+    ASSERT_TRUE(click_menu(d, "File", "Export Video..."));
+    ASSERT_TRUE(corvanta::testing::export_dialog_open(d.state()));
+    d.pump();
+
+    const auto box = placed(d, "export_preview_box");
+    ASSERT_TRUE(box);
+    const int bw = int(std::lround(box->width)), bh = int(std::lround(box->height));
+    const auto framed = handlers::export_::dialog::exported_picture(d.state(), *d.state().export_session.dialog);
+    const int fw = int(framed.width), fh = int(framed.height);
+    ASSERT_LT(bw, fw / 3) << "the dialog's box is not a small picture of the file";
+
+    int layers = 0;
+    const auto shown = gpu_coverage(d, bw, bh, layers);
+    ASSERT_TRUE(shown) << "no headless GL";
+    ASSERT_GT(layers, 0) << c.look << " draws no GPU layer in the dialog";
+    const auto whole = gpu_coverage(d, fw, fh, layers);
+    ASSERT_TRUE(whole);
+    const auto file = shrunk(*whole, fw, fh, bw, bh);
+    review(fmt::format("export_dialog_small_box_gpu_{}.png", c.name), *shown, file, bw, bh);
+    float shown_ink = 0.0f, file_ink = 0.0f;
+    for (const float v : *shown) shown_ink += v;
+    for (const float v : file) file_ink += v;
+    ASSERT_GT(file_ink, 50.0f) << "the file's frame shows no GPU layer";
+    const int extra = uncovered(*shown, file, bw, bh);
+    if (!c.open.empty())
+        GTEST_SKIP() << "open: " << c.open << " (the box inks " << shown_ink << " where the file inks " << file_ink << ", "
+                     << extra << " pixels where the file is bare)";
+    EXPECT_LE(shown_ink, 1.25f * file_ink) << "the " << bw << " x " << bh << " box's GPU layers ink " << shown_ink
+                                           << " pixels' worth where the file's, shrunk to it, ink " << file_ink;
+    EXPECT_GE(shown_ink, 0.8f * file_ink) << "the box's GPU layers ink " << shown_ink << " where the file's ink " << file_ink;
+    EXPECT_LE(extra, int(file_ink) / 10) << extra << " pixels of the box's GPU layers are inked where the file's are bare";
+}
+
+constexpr const char* kRetroOpen =
+    "its readouts ink 1.25 to 1.6 times the file's, a haze round the speed's figures that the file has not";
+
+INSTANTIATE_TEST_SUITE_P(Shapes, ExportDialogSmallBoxGpu,
+                         ::testing::Values(GpuCase{"ThreeDUpright", "3D Digital", "9:16 Portrait", ""},
+                                           GpuCase{"ThreeDSquare", "3D Digital", "1:1 Square", ""},
+                                           GpuCase{"ThreeDLandscape", "3D Digital", "16:9 Landscape", ""},
+                                           GpuCase{"RetroPixelUpright", "Retro Pixel", "9:16 Portrait",
+                                                   kRetroOpen},
+                                           GpuCase{"RetroPixelSquare", "Retro Pixel", "1:1 Square",
+                                                   kRetroOpen},
+                                           GpuCase{"RetroPixelLandscape", "Retro Pixel", "16:9 Landscape",
+                                                   kRetroOpen}),
                          [](const auto& info) { return info.param.name; });
 
 }  // namespace

@@ -107,7 +107,9 @@ void VoxelLuxePipeline::prepare(PrepareRequest r) {
     in.top_room = r.top_room;
     in.flame = r.pack.kind == VoxelLuxeAssetPack::Kind::Luxe && r.controls.flame_enabled;
     in.pack = r.pack.kind;
-    in.rim_px = rim_reach(r.least_cap_height);
+    // A picture showing the file smaller keeps the file's rims, scaled.
+    const float fp = r.file_pixel > 0.0f && r.file_pixel < 0.99f ? r.file_pixel : 1.0f;
+    in.rim_px = rim_reach(r.least_cap_height / fp) * fp;
     in.small_figures = small_figures(r.content_size.height, r.top_room);
     in.gains = gains;
     it->second.last = make_blit_uniforms(in);

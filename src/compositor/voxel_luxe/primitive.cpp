@@ -58,7 +58,10 @@ std::optional<PrepareRequest> primitive_request(const VoxelLuxePrimitiveData& d,
                    .least_cap_height;
     // A raised unit or label is drawn by glyph models, whose bevels and smoothing take about a
     // pixel off each stroke: on a small frame it is sized from more than the proportional least.
-    const float caption_least = std::fmax(least, std::fmin(kCaptionLeastCapPx, least * kCaptionSmallFrameGain));
+    // A picture showing the file smaller sizes it as the file does, scaled.
+    const float fp = laid_out && laid_out->file_scale > 0.0f && laid_out->file_scale < 0.99f ? laid_out->file_scale : 1.0f;
+    const float caption_least =
+        std::fmax(least, std::fmin(kCaptionLeastCapPx, least / fp * kCaptionSmallFrameGain) * fp);
     // A unit or label raised to stay legible stands in room above the element, so the value keeps
     // its size and place.
     auto bounds = given;

@@ -162,10 +162,17 @@ bool stands_at_foot(const layout::OverlayElement& e) { return shown(e) && at_foo
 float room_growth(const layout::OverlayElement& e, std::uint8_t gpu_kind, std::optional<style::SpeedometerStyle> speedometer,
                   drawing::SizeF window, drawing::SizeF file) {
     if (grows_in_room(e, gpu_kind)) return instrument_growth(window, file);
-    if (shown(e) && gpu_kind == overlay::render_plan::kVoxelLuxeSpeedometer &&
-        (speedometer == style::SpeedometerStyle::ApexChronograph || speedometer == style::SpeedometerStyle::FlightCorridor))
-        return dial_growth(window, file);
-    return 1.0f;
+    if (!(shown(e) && gpu_kind == overlay::render_plan::kVoxelLuxeSpeedometer &&
+          (speedometer == style::SpeedometerStyle::ApexChronograph || speedometer == style::SpeedometerStyle::FlightCorridor)))
+        return 1.0f;
+    const float g = dial_growth(window, file);
+    if (!(instrument_growth(window, file) > 1.0f)) return g;
+    // Where texts are raised, the dial's read at the least capital no narrower than the narrowest
+    // the layouts lay out on a 720-wide file (0.15 of it): a preset's dial at 0.12 had its scale
+    // figures on the speed and its unit ("0" on "28.3", "80" on "MPH").
+    constexpr float kLeastDialWidth = 0.15f * 720.0f;
+    const float w = e.pixel_rect(window.w, window.h, speedometer, std::nullopt).w * g;
+    return w > 0.0f && w + 0.5f < kLeastDialWidth ? g * kLeastDialWidth / w : g;
 }
 
 RowPlace still_in_row(const layout::OverlayElement& e, const drawing::RectF& rect, std::uint8_t gpu_kind) {

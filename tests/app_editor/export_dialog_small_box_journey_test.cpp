@@ -244,7 +244,8 @@ protected:
 };
 
 // The looks drawn on the GPU ink the box as the file's frame shrunk to it: the readouts' dark rims
-// and raised units kept the least sizes of the box's own pixels and inked 1.5 to 1.9 times the file.
+// and raised units kept the least sizes of the box's own pixels and inked 1.5 to 1.9 times the file;
+// the pixel look's rims, a whole pixel of the box wide, hazed its figures at 1.25 to 1.6 times.
 TEST_P(ExportDialogSmallBoxGpu, ItsLayersInkAsTheFilesShrunk) {
     const auto& c = GetParam();
     JourneyStart start = export_start(2, test_home() / fmt::format("small_box_gpu_{}", c.name));
@@ -288,19 +289,13 @@ TEST_P(ExportDialogSmallBoxGpu, ItsLayersInkAsTheFilesShrunk) {
     EXPECT_LE(extra, int(file_ink) / 10) << extra << " pixels of the box's GPU layers are inked where the file's are bare";
 }
 
-constexpr const char* kRetroOpen =
-    "its readouts ink 1.25 to 1.6 times the file's, a haze round the speed's figures that the file has not";
-
 INSTANTIATE_TEST_SUITE_P(Shapes, ExportDialogSmallBoxGpu,
                          ::testing::Values(GpuCase{"ThreeDUpright", "3D Digital", "9:16 Portrait", ""},
                                            GpuCase{"ThreeDSquare", "3D Digital", "1:1 Square", ""},
                                            GpuCase{"ThreeDLandscape", "3D Digital", "16:9 Landscape", ""},
-                                           GpuCase{"RetroPixelUpright", "Retro Pixel", "9:16 Portrait",
-                                                   kRetroOpen},
-                                           GpuCase{"RetroPixelSquare", "Retro Pixel", "1:1 Square",
-                                                   kRetroOpen},
-                                           GpuCase{"RetroPixelLandscape", "Retro Pixel", "16:9 Landscape",
-                                                   kRetroOpen}),
+                                           GpuCase{"RetroPixelUpright", "Retro Pixel", "9:16 Portrait", ""},
+                                           GpuCase{"RetroPixelSquare", "Retro Pixel", "1:1 Square", ""},
+                                           GpuCase{"RetroPixelLandscape", "Retro Pixel", "16:9 Landscape", ""}),
                          [](const auto& info) { return info.param.name; });
 
 }  // namespace

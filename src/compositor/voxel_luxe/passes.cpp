@@ -56,7 +56,7 @@ BlitUniforms make_blit_uniforms(const BlitInputs& in) {
         {g[7], g[8], g[9], g[10]},
         {std::isnan(in.top_room) ? 0.0f : std::clamp(in.top_room, 0.0f, 0.9f), in.flame ? 1.0f : 0.0f,
          in.pack == K::PixelGlow ? 1.0f : 0.0f, std::isfinite(in.rim_px) ? std::clamp(in.rim_px, 0.0f, 4.0f) : 0.0f},
-        {in.small_figures ? 1.0f : 0.0f, 0.0f, 0.0f, 0.0f},
+        {in.small_figures ? 1.0f : 0.0f, std::isfinite(in.file_pixel) ? std::clamp(in.file_pixel, 0.0f, 1.0f) : 1.0f, 0.0f, 0.0f},
     };
 }
 

@@ -30,7 +30,7 @@ struct BlitUniforms {
     float lookdev_reflection[4];
     float lookdev_material[4];
     float content[4];  // top room (of the content's height, above the element), flame outlined, pixel look, rim px
-    float figures[4];  // small figures' thin strokes keep their face, 0, 0, 0
+    float figures[4];  // small figures' thin strokes keep their face, file pixel, 0, 0
 };
 static_assert(sizeof(BlitUniforms) == 144);
 
@@ -53,6 +53,7 @@ struct BlitInputs {
     float rim_px = 0.0f;
     // The figures stand so small that a stroke is only a pixel or two across.
     bool small_figures = false;
+    float file_pixel = 1.0f;
     VoxelLuxeAssetPack::Kind pack = VoxelLuxeAssetPack::Kind::Luxe;
     LookdevGains gains = reflection_factors(std::nullopt);
 };

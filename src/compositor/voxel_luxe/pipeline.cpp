@@ -111,6 +111,7 @@ void VoxelLuxePipeline::prepare(PrepareRequest r) {
     const float fp = r.file_pixel > 0.0f && r.file_pixel < 0.99f ? r.file_pixel : 1.0f;
     in.rim_px = rim_reach(r.least_cap_height / fp) * fp;
     in.small_figures = small_figures(r.content_size.height, r.top_room);
+    in.file_pixel = fp;
     in.gains = gains;
     it->second.last = make_blit_uniforms(in);
     it->second.uniforms.update(0, bytes_of(it->second.last));

@@ -550,12 +550,19 @@ float lit_tap(vec2 uv) {
     vec4 t = textureLod(src_tex, clamp(kelvo_source_uv(uv), vec2(0.0), vec2(1.0)), 0.0);
     return t.a * smoothstep(0.45, 0.60, luma(t.rgb / max(t.a, 0.004)));
 }
+// On a picture showing the file smaller (u.figures.y: a pixel of the file in the picture's
+// pixels) the pixel look's rims are the file's, scaled: a rim under a pixel wide inks its pixel
+// for the part it covers. Drawn a whole pixel wide they haloed the small figures with dark the
+// file has not.
+bool scaled_pixel_rims() { return pixel_look() > 0.5 && u.figures.y > 0.0 && u.figures.y < 1.0; }
 // In a small figure the smoothed cells seldom reach full alpha at its edge, and a rim asking for
 // a solid neighbour came and went along it: over snow the pale figure stood with a broken outline.
 float outer_rim(float a, vec2 span) {
     float solid = smoothstep(0.35, 0.6, span.y);
     float edge = smoothstep(0.15, 0.35, span.y - a);
-    return pixel_look() * edge * solid * kRimStrength;
+    // Scaled, as wide as the file's band: its pixel, or the wide rim's reach where that is more.
+    float cover = scaled_pixel_rims() ? min(max(clamp(u.content.w, 0.0, 4.0), u.figures.y), 1.0) : 1.0;
+    return pixel_look() * edge * solid * kRimStrength * cover;
 }
 // The wide rim: a dark band reaching whole pixels (u.content.w of them) past an opaque shape's
 // edge, square at its corners as the figures' cells are. The one- and two-pixel rims read as a
@@ -564,6 +571,21 @@ float outer_rim(float a, vec2 span) {
 float wide_rim(vec2 uv, vec2 px, float a) {
     // No neighbour stands a quarter above a pixel this opaque: no band there, and no taps.
     if (a >= 0.75) return 0.0;
+    if (scaled_pixel_rims()) {
+        // The file's reach, its last pixel inked for the part of it the reach covers: rounded, a
+        // reach under half a pixel drew no band and one over it a whole pixel.
+        float rim = clamp(u.content.w, 0.0, 4.0);
+        int reach = int(ceil(rim));
+        float band = 0.0;
+        for (int dy = -reach; dy <= reach; ++dy)
+            for (int dx = -reach; dx <= reach; ++dx) {
+                if (dx == 0 && dy == 0) continue;
+                float t = held_alpha_tap(uv + vec2(float(dx), float(dy)) * px);
+                float cover = clamp(rim - float(max(abs(dx), abs(dy)) - 1), 0.0, 1.0);
+                band = max(band, cover * smoothstep(0.9, 1.0, t) * smoothstep(0.25, 0.5, t - a));
+            }
+        return band * kRimStrength;
+    }
     int reach = int(clamp(u.content.w + 0.5, 0.0, 4.0));
     float most = 0.0;
     // Bounded by the reach itself: on the software renderer a loop over the widest square runs
@@ -711,6 +733,8 @@ void blit_main() {
     float ring = max(smoothstep(0.0, 0.3, blurred_alpha(euv, out_px * 2.0) - a_tap) * 0.7 * (1.0 - near_solid),
                      rim_share(a_tap, span, 0.0) * kRimStrength) *
                  min(shadow, 1.0);
+    // The ring is a pixel of this layer wide, in the file a pixel of the file's.
+    if (scaled_pixel_rims()) ring *= u.figures.y;
     float band = flame_band(euv, out_px) * min(shadow, 1.0);
     digit = mix(digit, kRimColor, max(inner_rim(euv, out_px, a_tap, span) * kRimStrength * min(shadow, 1.0), band));
 

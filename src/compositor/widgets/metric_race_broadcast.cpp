@@ -262,14 +262,24 @@ void draw_metric_race_broadcast(DrawTarget& frame, const RectF& given, OverlayTy
         return;
     }
     const float g = *grade;
-    const float base = r.y + 0.94f * r.h;
+    // The ramp and its casing keep a reader's gap inside the card's rim: on a small card, its
+    // texts raised to stay legible, the ramp at 0.94 of the height and 0.075 of the width from
+    // the sides sat on the rim.
+    const float inset = 0.5f * line + std::fmax(legible_px(Casing{}.reach), 1.25f) + legible_px(4.0f) + 1.0f;
+    const float x0 = std::fmax(xb, r.x + inset);
+    const float length = std::fmin(xb + bar, r.x + r.w - inset - 0.5f) - x0;
+    const float base = std::fmin(r.y + 0.94f * r.h, r.y + r.h - inset);
     const float top = base - 0.035f * r.h;
     const float rise = clamp_to(g / 15.0f, -1.0f, 1.0f) * 0.103f * r.h;
+    // A descent's top line falls to the right from as high as a climb's rise reaches down to the
+    // line a climb starts from: falling from that line, it crossed the base and hung below it,
+    // onto the rim at -12.4 % and past the card's foot from -15 %.
+    const float start = top + std::fmin(rise, 0.0f);
     for (int i = 0; i < 12; ++i) {
         const float f0 = static_cast<float>(i) / 12.0f;
         const float f1 = static_cast<float>(i + 1) / 12.0f;
         // Each slice runs half a pixel into the next so that no seam shows.
-        frame.fill(segment_area_path(xb + f0 * bar, base, top - f0 * rise, xb + f1 * bar + 0.5f, top - f1 * rise),
+        frame.fill(segment_area_path(x0 + f0 * length, base, start - f0 * rise, x0 + f1 * length + 0.5f, start - f1 * rise),
                    times_alpha(broadcast_grade_colour(g * f1), op));
     }
 }

@@ -409,12 +409,24 @@ TEST(RaceBroadcast, GradientRampAndPercent) {
     EXPECT_LE(cells + space + pw, 0.85f * 120.0f + 1e-3f);
     EXPECT_NEAR(value.position.x - cells / 2.0f, (120.0f - cells - space - pw) / 2.0f, 1e-3f);
 
-    // -20 falls by the full 0.103 h; its last slice takes the first stop's colour.
+    // -20 falls by the full 0.103 h, from as high as a climb's rises down onto the line a climb
+    // starts from, every slice over the base (falling from that line it ran past the card's
+    // foot); its last slice takes the first stop's colour.
     const auto down = foot(broadcast(OverlayType::Gradient, "Grade", "-20", "%", 0.5f), r);
     ASSERT_EQ(down.size(), 12u);
     EXPECT_EQ(down.back().colour, broadcast_grade_colour(-5.0f));
-    EXPECT_NEAR(testing::last_point(down.back().path).y, 0.94f * 156.0f, 1e-3f);
-    EXPECT_NEAR(down.back().path.points()[2].y, 0.94f * 156.0f - 0.035f * 156.0f + 0.103f * 156.0f, 1e-3f);
+    const float base = 0.94f * 156.0f, line = base - 0.035f * 156.0f;
+    EXPECT_NEAR(down.front().path.points()[1].y, line - 0.103f * 156.0f, 1e-3f);
+    EXPECT_NEAR(down.back().path.points()[2].y, line, 1e-3f);
+    for (const auto& slice : down) {
+        EXPECT_NEAR(testing::last_point(slice.path).y, base, 1e-3f);
+        for (const auto& p : slice.path.points()) EXPECT_LE(p.y, base + 1e-3f);
+    }
+    // A climb as steep keeps its rise from that line.
+    const auto climb = foot(broadcast(OverlayType::Gradient, "Grade", "20", "%", 0.5f), r);
+    ASSERT_EQ(climb.size(), 12u);
+    EXPECT_NEAR(climb.front().path.points()[1].y, line, 1e-3f);
+    EXPECT_NEAR(climb.back().path.points()[2].y, line - 0.103f * 156.0f, 1e-3f);
 
     // Not a number: the flat strip; the dashes are still drawn.
     for (const char* v : {"--", "4,5", "nan", "inf", "", "++4"}) {

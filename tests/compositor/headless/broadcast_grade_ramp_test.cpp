@@ -1,0 +1,158 @@
+// The race-broadcast grade card of the Full Dashboard preset draws its ramp along its foot. A
+// steep descent's ramp fell from its top line past its base: at -12.4 % it reached 0.99 of the
+// card's height, onto the rim, and from -15 % on it ran past the card's foot towards the card
+// below; on the small upright and square files the ramp of any grade sat on the rim. At every
+// grade a ride reaches and past it, on every file shape and in either unit system, the ramp's
+// ink, casing included, keeps a reader's gap inside the card's rim, from the card's texts and
+// from every other element the preset draws.
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "common/review_png.h"
+#include "compositor/presets/builtin_presets.h"
+#include "export_drawing.h"
+#include "look_measures.h"
+#include "scenes.h"
+
+namespace corvanta::compositor::headless {
+namespace {
+
+namespace ls = tools::look_sheet;
+using layout::OverlayType;
+using measures::OpInk;
+
+constexpr std::uint8_t kRaceBroadcast = 6;
+// Below this coverage a pixel is glow or shadow, not a plate, mark or text.
+constexpr std::uint8_t kInkAlpha = 40;
+
+struct File {
+    const char* name;
+    ls::Shape shape;
+};
+constexpr File kFiles[] = {{"landscape", {1920, 1080}}, {"portrait", {1080, 1920}},  {"square", {1080, 1080}},
+                           {"small", {960, 540}},       {"upright_540", {540, 960}}, {"square_720", {720, 720}}};
+// Descents and climbs as steep as rides reach and past them, the journeys' -12.4 % among them.
+constexpr float kGrades[] = {-25.0f, -20.0f, -15.0f, -12.4f, -8.0f, -3.0f, 0.0f, 4.5f, 12.0f, 20.0f, 25.0f};
+
+// The Full Dashboard as the user gets it in race broadcast: with `alone` every element but the
+// grade see-through, else the grade alone; laid out the same either way.
+overlay::OverlayCanvas dashboard(bool alone, const ls::Ride& ride, ls::Shape shape, bool imperial) {
+    const auto preset = layout::preset::builtin::builtin_layout_presets().at(0);
+    std::vector<layout::OverlayElement> shown;
+    for (auto e : preset.layout.elements) {
+        if (!e.visible) continue;
+        if ((e.overlay_type == OverlayType::Gradient) != alone) e.opacity = 0.0f;
+        shown.push_back(std::move(e));
+    }
+    auto canvas = ls::canvas_for(std::move(shown), kRaceBroadcast, ride, shape, false, imperial);
+    if (preset.styles) canvas.apply_styles(*preset.styles);
+    canvas.apply_overlay_theme(kRaceBroadcast);
+    canvas.set_units(imperial ? 1 : 0);
+    canvas.set_file_frame(drawing::SizeF{float(shape.width), float(shape.height)});
+    return canvas;
+}
+
+// The pixels clear between `pixels` and the nearest of `mask` (non-zero), diagonals counting as
+// one; `most` + 1 when none stands nearer.
+int clear_of(const std::vector<std::uint32_t>& pixels, const std::vector<std::uint8_t>& mask, int width, int height, int most) {
+    int nearest = most + 2;
+    for (const auto p : pixels) {
+        const int px = int(p % std::uint32_t(width)), py = int(p / std::uint32_t(width));
+        const int reach = nearest - 1;
+        for (int y = std::max(0, py - reach); y <= std::min(height - 1, py + reach); ++y)
+            for (int x = std::max(0, px - reach); x <= std::min(width - 1, px + reach); ++x)
+                if (mask[std::size_t(y) * std::size_t(width) + std::size_t(x)] != 0)
+                    nearest = std::min(nearest, std::max(std::abs(x - px), std::abs(y - py)));
+    }
+    return nearest - 1;
+}
+
+std::vector<std::uint8_t> mask_of(const std::vector<std::uint32_t>& pixels, std::size_t size) {
+    std::vector<std::uint8_t> m(size, 0);
+    for (const auto p : pixels) m[p] = 1;
+    return m;
+}
+
+using Case = std::tuple<std::size_t, bool>;
+struct BroadcastGradeRampTest : DrawsAsExported<::testing::TestWithParam<Case>> {};
+
+TEST_P(BroadcastGradeRampTest, TheRampKeepsInsideItsCardClearOfTheTextsAndNeighbours) {
+    const auto& [file, imperial] = GetParam();
+    const ls::Shape shape = kFiles[file].shape;
+    const int W = shape.width, H = shape.height;
+    const std::size_t frame_px = std::size_t(W) * std::size_t(H);
+    const int gap = measures::readers_gap(W, H);
+    ls::Ride ride = ls::cycling_ride();
+
+    // What every other element draws: the ramp keeps a reader's gap from its ink.
+    const auto others = measures::draw_canvas(dashboard(false, ride, shape, imperial), ride, shape);
+    ASSERT_TRUE(others.has_value());
+    std::vector<std::uint8_t> neighbours(frame_px, 0);
+    for (std::size_t i = 0; i < frame_px; ++i) neighbours[i] = others->rgba[i * 4 + 3] >= kInkAlpha ? 1 : 0;
+
+    for (const float grade : kGrades) {
+        SCOPED_TRACE(fmt::format("{}x{} {}, grade {}", W, H, imperial ? "imperial" : "metric", grade));
+        ride.sample.gradient_pct = grade;
+        const auto drawn = measures::draw_canvas(dashboard(true, ride, shape, imperial), ride, shape);
+        ASSERT_TRUE(drawn.has_value()) << "the grade card draws nothing";
+        const auto& ops = drawn->frame->ops();
+        // The card is its first fill and its rim the first stroke over it; the ramp is the twelve
+        // slices filled after the last text, with the casing drawn under them.
+        const auto drawn_over = [](OpInk::Kind kind) { return [kind](const OpInk& o) { return o.kind == kind && !o.underlay; }; };
+        const auto plate = std::find_if(ops.begin(), ops.end(), drawn_over(OpInk::Kind::Fill));
+        const auto rim = std::find_if(ops.begin(), ops.end(), drawn_over(OpInk::Kind::Stroke));
+        ASSERT_TRUE(plate != ops.end() && rim != ops.end());
+        std::size_t last_text = 0;
+        for (std::size_t i = 0; i < ops.size(); ++i)
+            if (ops[i].run) last_text = i;
+        std::vector<std::uint32_t> ramp, texts;
+        std::size_t slices = 0;
+        for (std::size_t i = 0; i < ops.size(); ++i) {
+            const OpInk& o = ops[i];
+            const bool slice = i > last_text && o.kind == OpInk::Kind::Fill && !o.underlay;
+            slices += slice ? 1 : 0;
+            if (o.run || slice || o.underlay) {
+                auto& into = o.run ? texts : ramp;
+                into.insert(into.end(), o.pixels.begin(), o.pixels.end());
+            }
+        }
+        ASSERT_EQ(slices, 12u) << "the ramp is twelve slices";
+
+        if (corvanta::testing::review_png_dir()) {
+            auto both = others->rgba;
+            for (std::size_t i = 0; i < frame_px; ++i)
+                if (drawn->rgba[i * 4 + 3] != 0)
+                    for (int c = 0; c < 4; ++c) both[i * 4 + c] = drawn->rgba[i * 4 + c];
+            EXPECT_TRUE(corvanta::testing::write_review_png_over(
+                fmt::format("broadcast_grade_{}_{}_{}.png", kFiles[file].name, imperial ? "imperial" : "metric", grade), both, W,
+                H, {90, 96, 92}));
+        }
+
+        OpInk slices_ink;
+        slices_ink.pixels = ramp;
+        const auto card = measures::box_of(*plate, W), ink = measures::box_of(slices_ink, W);
+        EXPECT_TRUE(ink.x0 >= card.x0 && ink.y0 >= card.y0 && ink.x1 <= card.x1 && ink.y1 <= card.y1)
+            << "the ramp's ink [" << ink.x0 << "," << ink.y0 << " .. " << ink.x1 << "," << ink.y1 << ") leaves its card ["
+            << card.x0 << "," << card.y0 << " .. " << card.x1 << "," << card.y1 << "), at "
+            << float(ink.y1 - card.y0) / float(card.y1 - card.y0) << " of its height";
+        EXPECT_GE(clear_of(ramp, mask_of(rim->pixels, frame_px), W, H, gap), gap) << "from the card's rim";
+        EXPECT_GE(clear_of(ramp, mask_of(texts, frame_px), W, H, gap), gap) << "from the card's texts";
+        EXPECT_GE(clear_of(ramp, neighbours, W, H, gap), gap) << "from the other elements";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(FullDashboard, BroadcastGradeRampTest,
+                         ::testing::Combine(::testing::Range<std::size_t>(0, std::size(kFiles)), ::testing::Bool()),
+                         [](const auto& info) {
+                             return fmt::format("{}_{}", kFiles[std::get<0>(info.param)].name,
+                                                std::get<1>(info.param) ? "imperial" : "metric");
+                         });
+
+}  // namespace
+}  // namespace corvanta::compositor::headless

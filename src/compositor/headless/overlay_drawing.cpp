@@ -147,7 +147,7 @@ OverlayElement export_grown_in_room(const DrawingInputs& inputs, const FrameInpu
     for (const auto& other : frame.elements) {
         if (!renders::stands_at_foot(other)) continue;
         if (const float g = growth_of(other); g > 1.0f)
-            row.push_back({&other, laid(other), true, false, g});
+            row.push_back({&other, laid(other), true, false, g, !renders::grows_in_room(other, gpu_layer_kind(inputs, other))});
         else
             row.push_back(renders::still_in_row(other, laid(other), gpu_layer_kind(inputs, other)));
     }

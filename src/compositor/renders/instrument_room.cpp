@@ -193,7 +193,21 @@ drawing::RectF instrument_room(const layout::OverlayElement& e, const drawing::R
         // need and ran them past their plates: its centred instrument rises instead, as upright.
         const float full = instrument_growth(window, file);
         if (auto line = row_in_line(row, window, full, gap)) return (*line)[at];
-        if (!narrow_file(window, file)) return square_row(row, window, full, gap)[at];
+        if (!narrow_file(window, file)) {
+            auto held = square_row(row, window, full, gap);
+            // The row held back by its other instruments (a corner's column laid out overlapping
+            // grows into itself) left a dial at 720 x 720 as laid out, its raised figures run into
+            // each other and its speed cut under the least size: where it stands clear of them at
+            // its own growth, it takes it.
+            if (in_row->dial && !centred(*in_row)) {
+                const auto own = grown_about_anchor(rect, e.anchor, window, g);
+                bool clear = own.x >= 0.0f && own.y >= 0.0f && own.x + own.w <= window.w && own.y + own.h <= window.h;
+                for (std::size_t j = 0; j < row.size() && clear; ++j)
+                    if (j != at && !row[j].gives_way) clear = apart(own, held[j]) >= std::fmin(gap, apart(rect, row[j].rect));
+                if (clear) return own;
+            }
+            return held[at];
+        }
     }
     if (e.anchor != Anchor::BottomCenter) return grown;
     // Between the corners the row may not hold it grown: it stands a row higher, clear of the
@@ -341,7 +355,7 @@ layout::OverlayElement canvas_grown_in_room(const overlay::OverlayCanvas& c, con
     for (const auto& other : c.layout.elements) {
         if (!stands_at_foot(other)) continue;
         if (const float g = growth_of(other); g > 1.0f)
-            row.push_back({&other, laid(other), true, false, g});
+            row.push_back({&other, laid(other), true, false, g, !grows_in_room(other, kind_of(other))});
         else
             row.push_back(still_in_row(other, laid(other), kind_of(other)));
     }

@@ -60,6 +60,8 @@ struct RowPlace {
     bool gives_way = false;
     // How much one that grows grows (room_growth).
     float growth = 1.0f;
+    // A dial grown for its own texts rather than with the row's instruments (dial_growth).
+    bool dial = false;
 };
 // A still place of the row for an element drawn by a GPU primitive of that kind.
 [[nodiscard]] RowPlace still_in_row(const layout::OverlayElement& e, const drawing::RectF& rect, std::uint8_t gpu_kind);
@@ -71,7 +73,8 @@ struct RowPlace {
 // one in place along its side. In an upright window a centred one of the row that then meets the
 // corners' rises to stand a capital's height above them. A square window has other elements above
 // its row: the row stays one line, a centred one moved along it into the room its neighbours
-// leave, all grown by as much of that growth as keeps them apart; where the window is a narrow
+// leave, all grown by as much of that growth as keeps them apart, a corner's dial at its own growth
+// where so grown it stands as clear of them as they then stand; where the window is a narrow
 // square file's and one line does not hold them all at their own growth, they stand as in an
 // upright window. `rect` itself where nothing grows.
 [[nodiscard]] drawing::RectF instrument_room(const layout::OverlayElement& e, const drawing::RectF& rect, float growth,

@@ -1,25 +1,30 @@
-// A preset that lays the speed dial out narrower than the default layouts do, on a 720-wide file
-// where texts keep the narrow files' least capital: the heads-up corridor's scale figures stood on
-// the speed and its unit (the "0" plate over the first digit of "28.3", the "80" plate over the
-// "H" of "MPH"). Drawn as the export draws the whole preset, no scale figure's ink meets the
-// speed's or the unit's.
+// Presets that lay the speed dial out narrower than the default layouts do, on files where texts
+// keep a least capital over their proportion. On a 720-wide upright file the heads-up corridor's
+// scale figures stood on the speed and its unit (the "0" plate over the first digit of "28.3", the
+// "80" plate over the "H" of "MPH"); on a 720 x 720 file the apex dial stood as laid out, its
+// raised scale figures run into each other ("4060") and its speed cut to a few pixels over the
+// unit. Drawn as the export draws the whole preset, no text of the dial stands on another's
+// letters, none runs off the frame, and the speed and its unit keep the file's least capital;
+// the preview places the dial where the file does.
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
-#include <functional>
-#include <string_view>
 #include <fmt/format.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "common/review_png.h"
-#include "compositor/presets/builtin_presets.h"
-#include "export_drawing.h"
+#include "compositor/drawing/legible_frame.h"
 #include "compositor/headless/headless_renderer.h"
+#include "compositor/headless/overlay_drawing.h"
+#include "compositor/presets/builtin_presets.h"
 #include "core/text_probe.h"
+#include "export_drawing.h"
 #include "scenes.h"
 
 namespace corvanta::compositor::headless {
@@ -36,16 +41,21 @@ struct Case {
     double speed_mps;
     const char* value;
     const char* unit;
-    std::vector<const char*> figures;  // the scale's ends
+    std::vector<const char*> figures;  // the scale's
 };
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 // A change of more than this (of 255, in any channel) between two drawings is a text's.
 constexpr int kTextChange = 32;
 
-// Premultiplied red at or over this is a letter's face: the warm white speed and unit, the orange
-// figures; their rims are dark.
-constexpr std::uint8_t kLetterRed = 160;
+// A letter's face: the corridor's are light (premultiplied red at or over the first: the warm white
+// speed and unit, the orange figures) in dark rims; the apex dial's dark ink (opaque, red under the
+// second) on its light face.
+constexpr std::uint8_t kLightLetterRed = 160;
+constexpr std::uint8_t kDarkLetterRed = 96;
+bool letter_face(const char* look, const std::uint8_t* px) {
+    return std::string_view(look) == "apex" ? px[3] > 200 && px[0] < kDarkLetterRed : px[0] >= kLightLetterRed;
+}
 
 struct Blind final : text_probe::Probe {
     void drawn(text_probe::DrawnText) override {}
@@ -53,7 +63,7 @@ struct Blind final : text_probe::Probe {
 
 struct PresetDialPlates : DrawsAsExported<::testing::TestWithParam<Case>> {};
 
-TEST_P(PresetDialPlates, ScaleFiguresKeepOffTheValueAndItsUnit) {
+TEST_P(PresetDialPlates, DialTextsKeepOffEachOtherInsideTheDial) {
     const Case& c = GetParam();
     const auto presets = layout::preset::builtin::builtin_layout_presets();
     const auto preset = std::find_if(presets.begin(), presets.end(), [&](const auto& p) { return p.name == c.preset; });
@@ -76,80 +86,123 @@ TEST_P(PresetDialPlates, ScaleFiguresKeepOffTheValueAndItsUnit) {
     ASSERT_TRUE(renderer.has_value()) << renderer.error().message;
     SegmentStateRef segments;
     const auto inputs = ls::frame_inputs(canvas, ride, segments);
-    const auto is_figure = [&](std::string_view content) {
-        return std::find(c.figures.begin(), c.figures.end(), content) != c.figures.end();
-    };
-    const auto is_reading = [&](std::string_view content) { return content == c.value || content == c.unit; };
-    // The frame drawn leaving out the texts `picks` names.
-    const auto leaving_out = [&](std::string picking, std::function<bool(std::string_view)> picks) {
+    std::vector<std::string> texts(c.figures.begin(), c.figures.end());
+    texts.emplace_back(c.value);
+    texts.emplace_back(c.unit);
+    const auto is_dial_text = [&](std::string_view t) { return std::find(texts.begin(), texts.end(), t) != texts.end(); };
+    // The frame drawn with none of the dial's texts but `kept`.
+    const auto only = [&](const std::string& kept) {
         Blind probe;
         probe.hide = true;
-        probe.picking = std::move(picking);
-        probe.picks = std::move(picks);
+        probe.picking = "all but " + kept;
+        probe.picks = [&](std::string_view t) { return is_dial_text(t) && t != kept; };
         const text_probe::Scope scope(probe);
         auto drawn = (*renderer)->render_frame_to_rgba(inputs);
         EXPECT_TRUE(drawn.has_value()) << drawn.error().message;
         return drawn ? std::move(drawn->pixels) : std::vector<std::uint8_t>{};
     };
-    const auto all = leaving_out("none", [](std::string_view) { return false; });
-    const auto no_figures = leaving_out("figures", is_figure);
-    const auto no_reading = leaving_out("reading", is_reading);
-    const auto neither = leaving_out("figures and reading", [&](std::string_view t) { return is_figure(t) || is_reading(t); });
-    ASSERT_FALSE(all.empty() || no_figures.empty() || no_reading.empty() || neither.empty());
+    const auto none = only("");
+    std::vector<std::vector<std::uint8_t>> alone;
+    for (const auto& t : texts) alone.push_back(only(t));
+    ASSERT_FALSE(none.empty());
+    for (const auto& a : alone) ASSERT_FALSE(a.empty());
     if (corvanta::testing::review_png_dir()) {
-        ASSERT_TRUE(corvanta::testing::write_review_png_over(fmt::format("preset_dial_plates_{}.png", c.name), all, c.file.width,
-                                                             c.file.height, {128, 128, 128}));
+        Blind probe;
+        const text_probe::Scope scope(probe);
+        const auto all = (*renderer)->render_frame_to_rgba(inputs);
+        ASSERT_TRUE(all.has_value());
+        ASSERT_TRUE(corvanta::testing::write_review_png_over(fmt::format("preset_dial_plates_{}.png", c.name), all->pixels,
+                                                             c.file.width, c.file.height, {128, 128, 128}));
     }
     // Only the dial's box: the other instruments draw their own "0".
     const auto dial = std::find_if(canvas.layout.elements.begin(), canvas.layout.elements.end(),
                                    [](const auto& e) { return e.overlay_type == layout::OverlayType::SpeedGauge; });
     ASSERT_NE(dial, canvas.layout.elements.end());
     const auto r = canvas.drawn_rect(*dial, float(c.file.width), float(c.file.height));
-    const int W = c.file.width;
+    const auto exported = ls::drawing_inputs(canvas, ride);
+    const auto file = export_element_rect(
+        exported, inputs, export_instrument_in_room(exported, inputs, *dial, float(c.file.width), float(c.file.height)),
+        float(c.file.width), float(c.file.height));
+    EXPECT_NEAR(r.x, file.x, 0.5f);
+    EXPECT_NEAR(r.y, file.y, 0.5f);
+    EXPECT_NEAR(r.w, file.w, 0.5f);
+    EXPECT_NEAR(r.h, file.h, 0.5f);
+    const int W = c.file.width, H = c.file.height;
     const int rx0 = std::max(int(r.x), 0), ry0 = std::max(int(r.y), 0);
-    const int rx1 = std::min(int(r.x + r.w) + 1, W), ry1 = std::min(int(r.y + r.h) + 1, c.file.height);
-    const auto changed = [](const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b, std::size_t p) {
+    const int rx1 = std::min(int(r.x + r.w) + 1, W), ry1 = std::min(int(r.y + r.h) + 1, H);
+    const auto changed = [&](const std::vector<std::uint8_t>& a, std::size_t p) {
         for (std::size_t k = 0; k < 4; ++k)
-            if (std::abs(int(a[p * 4 + k]) - int(b[p * 4 + k])) > kTextChange) return true;
+            if (std::abs(int(a[p * 4 + k]) - int(none[p * 4 + k])) > kTextChange) return true;
         return false;
     };
-    // The figures' ink drawn without the speed and unit, and theirs drawn without the figures: where
-    // one's ink lies on the other's letters, it stands on them (their dark rims may touch).
-    int figures = 0, reading = 0, shared = 0, x0 = W, y0 = c.file.height, x1 = -1, y1 = -1;
-    for (int y = ry0; y < ry1; ++y)
-        for (int x = rx0; x < rx1; ++x) {
-            const auto p = std::size_t(y) * std::size_t(W) + std::size_t(x);
-            const bool f = changed(no_reading, neither, p), v = changed(no_figures, neither, p);
-            const bool f_face = f && no_reading[p * 4] >= kLetterRed, v_face = v && no_figures[p * 4] >= kLetterRed;
-            figures += f, reading += v;
-            if ((f && v_face) || (f_face && v)) ++shared, x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+    // Each text's ink, its letters' face among it, over the dial's box.
+    const int bw = rx1 - rx0, bh = ry1 - ry0;
+    std::vector<std::vector<char>> ink(texts.size(), std::vector<char>(std::size_t(bw * bh))), face = ink;
+    int beyond_frame = 0;
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        for (int y = ry0; y < ry1; ++y)
+            for (int x = rx0; x < rx1; ++x) {
+                const auto p = std::size_t(y) * std::size_t(W) + std::size_t(x);
+                const auto q = std::size_t((y - ry0) * bw + (x - rx0));
+                ink[i][q] = changed(alone[i], p);
+                face[i][q] = ink[i][q] && letter_face(c.look, &alone[i][p * 4]);
+                // Ink on the frame's outermost pixels is cut there.
+                if (ink[i][q] && (x == 0 || y == 0 || x == W - 1 || y == H - 1)) ++beyond_frame;
+            }
+    EXPECT_EQ(beyond_frame, 0) << "the dial's texts run off the frame";
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        ASSERT_NE(std::count(ink[i].begin(), ink[i].end(), 1), 0) << "\"" << texts[i] << "\" not drawn in the dial";
+        for (std::size_t j = i + 1; j < texts.size(); ++j) {
+            // One's letters on the other's ink, or within a pixel of it, leave no clear pixel
+            // between the two: they read as one ("4060"). Their rims alone may touch.
+            int touching = 0;
+            for (int y = 0; y < bh; ++y)
+                for (int x = 0; x < bw; ++x) {
+                    const auto near = [&](const std::vector<char>& m) {
+                        for (int dy = -1; dy <= 1; ++dy)
+                            for (int dx = -1; dx <= 1; ++dx) {
+                                const int nx = x + dx, ny = y + dy;
+                                if (nx >= 0 && ny >= 0 && nx < bw && ny < bh && m[std::size_t(ny * bw + nx)]) return true;
+                            }
+                        return false;
+                    };
+                    const auto q = std::size_t(y * bw + x);
+                    if ((face[i][q] && near(ink[j])) || (face[j][q] && near(ink[i]))) ++touching;
+                }
+            EXPECT_EQ(touching, 0) << "\"" << texts[i] << "\" and \"" << texts[j] << "\" run onto each other";
         }
-    ASSERT_GT(figures, 0) << "no scale figure drawn";
-    ASSERT_GT(reading, 0) << "no \"" << c.value << " " << c.unit << "\" drawn";
-    EXPECT_EQ(shared, 0) << "the scale figures' ink meets \"" << c.value << "\" or \"" << c.unit << "\" in [" << x0 << "," << y0
-                         << " .. " << x1 + 1 << "," << y1 + 1 << "]";
+    }
+    // The speed and its unit read: their letters no shorter than the file's least capital.
+    const float least = drawing::overlay_legibility({float(W), float(H)}, 1.0f).least_cap_height;
+    for (const std::size_t i : {texts.size() - 2, texts.size() - 1}) {
+        int top = bh, bottom = -1;
+        for (int y = 0; y < bh; ++y)
+            for (int x = 0; x < bw; ++x)
+                if (face[i][std::size_t(y * bw + x)]) top = std::min(top, y), bottom = std::max(bottom, y);
+        EXPECT_GE(std::max(bottom + 1 - top, 0), int(std::floor(least)))
+            << "\"" << texts[i] << "\" drawn under the least capital of " << least << " px";
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, PresetDialPlates,
-                         ::testing::Values(Case{"power_training_corridor_upright_720_imperial",
-                                                "Power Training",
-                                                "anime",
-                                                {720, 1280},
-                                                true,
-                                                12.66,
-                                                "28.3",
-                                                "MPH",
-                                                {"0", "80"}},
-                                           Case{"segment_focused_corridor_upright_720_imperial",
-                                                "Segment Focused",
-                                                "anime",
-                                                {720, 1280},
-                                                true,
-                                                12.66,
-                                                "28.3",
-                                                "MPH",
-                                                {"0", "80"}}),
-                         [](const auto& info) { return info.param.name; });
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Files, PresetDialPlates, ::testing::ValuesIn([] {
+    std::vector<Case> out{
+        {"power_training_corridor_upright_720_imperial", "Power Training", "anime", {720, 1280}, true, 12.66, "28.3", "MPH", {"0", "80"}},
+        {"segment_focused_corridor_upright_720_imperial", "Segment Focused", "anime", {720, 1280}, true, 12.66, "28.3", "MPH", {"0", "80"}},
+        {"power_training_corridor_square_720_imperial", "Power Training", "anime", {720, 720}, true, 29.06, "65.0", "MPH", {"0", "80"}},
+        {"power_training_corridor_square_1080_imperial", "Power Training", "anime", {1080, 1080}, true, 29.06, "65.0", "MPH", {"0", "80"}},
+        {"power_training_corridor_square_1080_metric", "Power Training", "anime", {1080, 1080}, false, 29.06, "104.6", "KMH", {"0", "120"}}};
+    // The apex dial at a ride's and a sprint's speed, in either unit system, on the square files.
+    for (const int side : {540, 720, 1080}) {
+        const ls::Shape square{side, side};
+        const std::string at = "power_training_apex_square_" + std::to_string(side);
+        out.push_back({at + "_imperial", "Power Training", "apex", square, true, 12.66, "28.3", "MPH", {"0", "20", "40", "60"}});
+        out.push_back({at + "_imperial_sprint", "Power Training", "apex", square, true, 29.06, "65.0", "MPH", {"0", "20", "40", "60"}});
+        out.push_back({at + "_metric", "Power Training", "apex", square, false, 29.06, "104.6", "KM/H", {"0", "30", "60", "90"}});
+    }
+    return out;
+}()), [](const auto& info) { return info.param.name; });
+// clang-format on
 
 }  // namespace
 }  // namespace corvanta::compositor::headless

@@ -148,6 +148,52 @@ std::vector<Case> cases() {
     return out;
 }
 
+// The box's ink against the file's frame shrunk to it: as much, within what the scalings' edges and
+// the texts' widening to a pixel's stroke add (cards and texts grown past their share ink far more),
+// and nothing where the file is bare beyond a pixel's shift. An open case is reported skipped with
+// its figures.
+void expect_inks_as_the_file(const std::vector<float>& shown, const std::vector<float>& file, int bw, int bh,
+                             const std::string& open, std::string_view what) {
+    float shown_ink = 0.0f, file_ink = 0.0f;
+    for (const float v : shown) shown_ink += v;
+    for (const float v : file) file_ink += v;
+    ASSERT_GT(file_ink, 50.0f) << "the file's frame shows no " << what;
+    const int extra = uncovered(shown, file, bw, bh);
+    if (!open.empty())
+        GTEST_SKIP() << "open: " << open << " (the box inks " << shown_ink << " where the file inks " << file_ink << ", "
+                     << extra << " pixels where the file is bare)";
+    EXPECT_LE(shown_ink, 1.25f * file_ink) << "the " << bw << " x " << bh << " box's " << what << " ink " << shown_ink
+                                           << " pixels' worth where the file's, shrunk to it, ink " << file_ink;
+    EXPECT_GE(shown_ink, 0.8f * file_ink) << "the box's " << what << " ink " << shown_ink << " where the file's ink " << file_ink;
+    EXPECT_LE(extra, int(file_ink) / 10) << extra << " pixels of the box's " << what << " are inked where the file's are bare";
+}
+
+// The sizes of the dialog's box and of the file's frame.
+struct BoxAndFile {
+    int bw = 0, bh = 0, fw = 0, fh = 0;
+};
+
+// A 1080p clip and a ride opened, the shape, units and look picked, the playhead at 1 s and
+// File > Export Video... open.
+void open_dialog_over(JourneyDriver& d, FakeZenity& zenity, const std::string& ride, const std::string& shape,
+                      std::string_view units, std::string_view look, BoxAndFile& out) {
+    open_clip_and_ride(d, zenity, grey_clip("small_box.mp4", 2, 1920, 1080),
+                       moving_ride(ride, telemetry::SportType::Cycling));
+    ASSERT_TRUE(choose(d, "header.aspect", shape));
+    ASSERT_NO_FATAL_FAILURE(pick_look(d, units, look));
+    ASSERT_NO_FATAL_FAILURE(set_playhead(d, 1.0));
+    ASSERT_TRUE(click_menu(d, "File", "Export Video..."));
+    ASSERT_TRUE(corvanta::testing::export_dialog_open(d.state()));
+    d.pump();
+    const auto box = placed(d, "export_preview_box");
+    ASSERT_TRUE(box);
+    out.bw = int(std::lround(box->width)), out.bh = int(std::lround(box->height));
+    const auto framed = handlers::export_::dialog::exported_picture(d.state(), *d.state().export_session.dialog);
+    out.fw = int(framed.width), out.fh = int(framed.height);
+    ASSERT_GT(out.fw * out.fh, 0);
+    ASSERT_LT(out.bw, out.fw / 3) << "the dialog's box is not a small picture of the file";
+}
+
 class ExportDialogSmallBox : public ExportJourney<Case> {
 protected:
     KeptPreferences kept;  // the unit system is this journey's
@@ -158,41 +204,14 @@ TEST_P(ExportDialogSmallBox, TheReadoutsStandWhereTheFileHasThem) {
     JourneyStart start = export_start(2, test_home() / fmt::format("small_box_{}", c.name));
     opener->width = 1920, opener->height = 1080;
     JourneyDriver d(journey_editor(opener, start));
-    open_clip_and_ride(d, zenity, grey_clip("small_box.mp4", 2, 1920, 1080),
-                       moving_ride("small_box.gpx", telemetry::SportType::Cycling));
-    ASSERT_TRUE(choose(d, "header.aspect", c.shape));
-    ASSERT_NO_FATAL_FAILURE(pick_look(d, c.units, c.look));
-    ASSERT_NO_FATAL_FAILURE(set_playhead(d, 1.0));
-    ASSERT_TRUE(click_menu(d, "File", "Export Video..."));
-    ASSERT_TRUE(corvanta::testing::export_dialog_open(d.state()));
-    d.pump();
-
-    const auto box = placed(d, "export_preview_box");
-    ASSERT_TRUE(box);
-    const int bw = int(std::lround(box->width)), bh = int(std::lround(box->height));
-    const auto framed = handlers::export_::dialog::exported_picture(d.state(), *d.state().export_session.dialog);
-    const int fw = int(framed.width), fh = int(framed.height);
-    ASSERT_GT(fw * fh, 0);
-    ASSERT_LT(bw, fw / 3) << "the dialog's box is not a small picture of the file";
+    BoxAndFile sizes;
+    ASSERT_NO_FATAL_FAILURE(open_dialog_over(d, zenity, "small_box.gpx", c.shape, c.units, c.look, sizes));
+    const auto [bw, bh, fw, fh] = sizes;
 
     const auto shown = dialog_coverage(d, bw, bh);
     const auto file = shrunk(dialog_coverage(d, fw, fh), fw, fh, bw, bh);
     review(fmt::format("export_dialog_small_box_{}.png", c.name), shown, file, bw, bh);
-    float shown_ink = 0.0f, file_ink = 0.0f;
-    for (const float v : shown) shown_ink += v;
-    for (const float v : file) file_ink += v;
-    ASSERT_GT(file_ink, 50.0f) << "the file's frame shows no readouts";
-    const int extra = uncovered(shown, file, bw, bh);
-    if (!c.open.empty())
-        GTEST_SKIP() << "open: " << c.open << " (the preview inks " << shown_ink << " where the file inks " << file_ink << ", "
-                     << extra << " pixels where the file is bare)";
-    // As much ink as the file's frame shrunk to the box, within what the scalings' edges and the
-    // texts' widening to a pixel's stroke add: cards and texts grown past their share ink far more.
-    EXPECT_LE(shown_ink, 1.25f * file_ink) << "the " << bw << " x " << bh << " preview inks " << shown_ink
-                                           << " pixels' worth where the file's frame shrunk to it inks " << file_ink;
-    EXPECT_GE(shown_ink, 0.8f * file_ink) << "the preview inks " << shown_ink << " where the file inks " << file_ink;
-    // Nothing the preview inks stands where the file's frame is bare, beyond a pixel's shift.
-    EXPECT_LE(extra, int(file_ink) / 10) << extra << " pixels of the preview are inked where the file's frame is bare";
+    expect_inks_as_the_file(shown, file, bw, bh, c.open, "readouts");
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, ExportDialogSmallBox, ::testing::ValuesIn(cases()),
@@ -251,21 +270,9 @@ TEST_P(ExportDialogSmallBoxGpu, ItsLayersInkAsTheFilesShrunk) {
     JourneyStart start = export_start(2, test_home() / fmt::format("small_box_gpu_{}", c.name));
     opener->width = 1920, opener->height = 1080;
     JourneyDriver d(journey_editor(opener, start));
-    open_clip_and_ride(d, zenity, grey_clip("small_box.mp4", 2, 1920, 1080),
-                       moving_ride("small_box_gpu.gpx", telemetry::SportType::Cycling));
-    ASSERT_TRUE(choose(d, "header.aspect", c.shape));
-    ASSERT_NO_FATAL_FAILURE(pick_look(d, "Imperial", c.look));
-    ASSERT_NO_FATAL_FAILURE(set_playhead(d, 1.0));
-    ASSERT_TRUE(click_menu(d, "File", "Export Video..."));
-    ASSERT_TRUE(corvanta::testing::export_dialog_open(d.state()));
-    d.pump();
-
-    const auto box = placed(d, "export_preview_box");
-    ASSERT_TRUE(box);
-    const int bw = int(std::lround(box->width)), bh = int(std::lround(box->height));
-    const auto framed = handlers::export_::dialog::exported_picture(d.state(), *d.state().export_session.dialog);
-    const int fw = int(framed.width), fh = int(framed.height);
-    ASSERT_LT(bw, fw / 3) << "the dialog's box is not a small picture of the file";
+    BoxAndFile sizes;
+    ASSERT_NO_FATAL_FAILURE(open_dialog_over(d, zenity, "small_box_gpu.gpx", c.shape, "Imperial", c.look, sizes));
+    const auto [bw, bh, fw, fh] = sizes;
 
     int layers = 0;
     const auto shown = gpu_coverage(d, bw, bh, layers);
@@ -275,18 +282,7 @@ TEST_P(ExportDialogSmallBoxGpu, ItsLayersInkAsTheFilesShrunk) {
     ASSERT_TRUE(whole);
     const auto file = shrunk(*whole, fw, fh, bw, bh);
     review(fmt::format("export_dialog_small_box_gpu_{}.png", c.name), *shown, file, bw, bh);
-    float shown_ink = 0.0f, file_ink = 0.0f;
-    for (const float v : *shown) shown_ink += v;
-    for (const float v : file) file_ink += v;
-    ASSERT_GT(file_ink, 50.0f) << "the file's frame shows no GPU layer";
-    const int extra = uncovered(*shown, file, bw, bh);
-    if (!c.open.empty())
-        GTEST_SKIP() << "open: " << c.open << " (the box inks " << shown_ink << " where the file inks " << file_ink << ", "
-                     << extra << " pixels where the file is bare)";
-    EXPECT_LE(shown_ink, 1.25f * file_ink) << "the " << bw << " x " << bh << " box's GPU layers ink " << shown_ink
-                                           << " pixels' worth where the file's, shrunk to it, ink " << file_ink;
-    EXPECT_GE(shown_ink, 0.8f * file_ink) << "the box's GPU layers ink " << shown_ink << " where the file's ink " << file_ink;
-    EXPECT_LE(extra, int(file_ink) / 10) << extra << " pixels of the box's GPU layers are inked where the file's are bare";
+    expect_inks_as_the_file(*shown, file, bw, bh, c.open, "GPU layers");
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, ExportDialogSmallBoxGpu,

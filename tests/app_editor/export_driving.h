@@ -34,6 +34,16 @@ inline JourneyStart quick_exports_into(const fs::path& folder) {
     return start;
 }
 
+// The same start, its last export of 1080 lines.
+inline JourneyStart quick_1080p_exports_into(const fs::path& folder) {
+    JourneyStart start = quick_exports_into(folder);
+    start.preferences = [folder](preferences::AppPreferences& p) {
+        remember_quick_export(p, folder);
+        p.export_.last_settings->quality = ExportQuality::High1080p;
+    };
+    return start;
+}
+
 // Exports of clips that scripted players of `seconds` at width x height stand in for, the files
 // picked answered by the stand-in zenity; the menu bar's slots are reset either side.
 class ScriptedExports : public ::testing::Test {

@@ -132,6 +132,12 @@ inline bool open_preset_panel(Driver& d) {
     return scroll_into_view(d, "Layout Presets") && d.click("Layout Presets");
 }
 
+// A look picked under THEME, in the list of all overlays; false when it is not offered.
+inline bool pick_theme(Driver& d, std::string_view look) {
+    if (!d.find("THEME") && !d.click("All Overlays")) return false;
+    return scroll_into_view(d, look) && d.click(look);
+}
+
 // View > Toggle Units from the imperial the editor starts in.
 inline void switch_to_metric(Driver& d) {
     ASSERT_TRUE(click_menu(d, "View", "Toggle Units (Metric/Imperial)"));
@@ -153,6 +159,13 @@ inline const compositor::layout::OverlayElement* element_of(const AppState& s, c
     for (const auto& e : s.document.overlay.layout.elements)
         if (e.id == id) return &e;
     return nullptr;
+}
+
+// The id of the layout's first shown overlay of the kind, or none.
+inline compositor::layout::ElementId shown_element(const AppState& s, compositor::layout::OverlayType kind) {
+    for (const auto& e : s.document.overlay.layout.elements)
+        if (e.overlay_type == kind && e.visible) return e.id;
+    return {};
 }
 
 }  // namespace corvanta::app::editor_testing

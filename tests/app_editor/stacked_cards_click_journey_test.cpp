@@ -83,13 +83,7 @@ TEST_P(StackedCardsClickJourney, APressAtEachCardsMiddleSelectsItAndNoTwoClickBo
     const fs::path clip = grey_clip("stacked_cards.mp4", kSeconds, 640, 360);
     ASSERT_FALSE(clip.empty());
     // The file File > Export writes is of 1080 lines.
-    const fs::path exports = test_home() / "stacked_cards_exports";
-    JourneyStart start = quick_exports_into(exports);
-    start.preferences = [exports](preferences::AppPreferences& p) {
-        remember_quick_export(p, exports);
-        p.export_.last_settings->quality = ExportQuality::High1080p;
-    };
-    JourneyDriver d(journey_editor(opener, start));
+    JourneyDriver d(journey_editor(opener, quick_1080p_exports_into(test_home() / "stacked_cards_exports")));
     opener->duration = kSeconds;
     opener->width = 640, opener->height = 360;
     open_clip_and_ride(d, zenity, clip, moving_ride("stacked_cards.gpx", telemetry::SportType::Cycling, 8.0));
@@ -101,10 +95,7 @@ TEST_P(StackedCardsClickJourney, APressAtEachCardsMiddleSelectsItAndNoTwoClickBo
     ASSERT_TRUE(d.click("rail_Overlays"));
     ASSERT_TRUE(open_preset_panel(d));
     ASSERT_TRUE(apply_preset(d, compositor::layout::preset::builtin::full_dashboard_preset().id));
-    if (!d.find("THEME")) {
-        ASSERT_TRUE(d.click("All Overlays"));
-    }
-    ASSERT_TRUE(scroll_into_view(d, "Race Broadcast") && d.click("Race Broadcast"));
+    ASSERT_TRUE(pick_theme(d, "Race Broadcast"));
     ASSERT_TRUE(start_layout_editing(d));
     let_overlays_follow(d);
 

@@ -56,21 +56,14 @@ TEST_P(StackedInstrumentsJourney, TheCornersInstrumentsStandApartAndEachPressSel
     ASSERT_TRUE(d.click("rail_Overlays"));
     ASSERT_TRUE(open_preset_panel(d));
     ASSERT_TRUE(apply_preset(d, compositor::layout::preset::builtin::full_dashboard_preset().id));
-    const auto shown = [&](OverlayType kind) {
-        for (const auto& e : d.state().document.overlay.layout.elements)
-            if (e.overlay_type == kind && e.visible) return e.id;
-        return ElementId{};
-    };
+    const auto shown = [&](OverlayType kind) { return shown_element(d.state(), kind); };
     const ElementId ids[] = {shown(OverlayType::HeartRate), shown(OverlayType::Power), shown(OverlayType::Cadence)};
     const ElementId speed = shown(OverlayType::SpeedGauge);
     for (const auto& id : ids) ASSERT_FALSE(id == ElementId{}) << "the Full Dashboard shows no heart rate, power or cadence";
     ASSERT_FALSE(speed == ElementId{});
     // The look for every overlay, from the THEME of All Overlays.
-    if (!d.find("THEME")) {
-        ASSERT_TRUE(d.click("All Overlays"));
-    }
     const auto before = d.state().document.overlay.styles.speedometer_style;
-    ASSERT_TRUE(scroll_into_view(d, c.look) && d.click(c.look)) << c.look;
+    ASSERT_TRUE(pick_theme(d, c.look)) << c.look;
     ASSERT_NE(d.state().document.overlay.styles.speedometer_style, before) << "picking " << c.look << " changed nothing";
     ASSERT_TRUE(start_layout_editing(d));
 
@@ -150,13 +143,7 @@ TEST_P(ElevationUnderCardJourney, TheElevationStandsUnderTheResultCard) {
     const fs::path clip = grey_clip("elevation_under_card.mp4", kSeconds, 640, 360);
     ASSERT_FALSE(clip.empty());
     // The file File > Export writes is of 1080 lines: on a smaller one the card steps clear itself.
-    const fs::path exports = test_home() / "elevation_under_card_exports";
-    JourneyStart start = quick_exports_into(exports);
-    start.preferences = [exports](preferences::AppPreferences& p) {
-        remember_quick_export(p, exports);
-        p.export_.last_settings->quality = ExportQuality::High1080p;
-    };
-    JourneyDriver d(journey_editor(opener, start));
+    JourneyDriver d(journey_editor(opener, quick_1080p_exports_into(test_home() / "elevation_under_card_exports")));
     opener->duration = kSeconds;
     opener->width = 640, opener->height = 360;
     open_clip_and_ride(d, zenity, clip, moving_ride("elevation_under_card.gpx", telemetry::SportType::Cycling, 8.0));
@@ -170,17 +157,10 @@ TEST_P(ElevationUnderCardJourney, TheElevationStandsUnderTheResultCard) {
     }
     namespace builtin = compositor::layout::preset::builtin;
     ASSERT_TRUE(apply_preset(d, c.segment_focused ? builtin::segment_focused_preset().id : builtin::full_dashboard_preset().id));
-    const auto shown = [&](OverlayType kind) {
-        for (const auto& e : d.state().document.overlay.layout.elements)
-            if (e.overlay_type == kind && e.visible) return e.id;
-        return ElementId{};
-    };
-    const ElementId elevation = shown(OverlayType::ElevationGraph), card = shown(OverlayType::SegmentResult);
+    const ElementId elevation = shown_element(d.state(), OverlayType::ElevationGraph),
+                    card = shown_element(d.state(), OverlayType::SegmentResult);
     ASSERT_FALSE(elevation == ElementId{} || card == ElementId{}) << "the preset shows no elevation graph or result card";
-    if (!d.find("THEME")) {
-        ASSERT_TRUE(d.click("All Overlays"));
-    }
-    ASSERT_TRUE(scroll_into_view(d, c.look) && d.click(c.look)) << c.look;
+    ASSERT_TRUE(pick_theme(d, c.look)) << c.look;
     ASSERT_TRUE(start_layout_editing(d));
 
     const auto area = placed(d, "preview.interaction");

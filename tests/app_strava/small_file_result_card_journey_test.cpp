@@ -121,17 +121,10 @@ TEST_P(SmallFileResultCard, TheCardAndThePressKeepToWhatIsDrawn) {
     ASSERT_TRUE(open_preset_panel(d));
     namespace builtin = compositor::layout::preset::builtin;
     ASSERT_TRUE(apply_preset(d, c.full_dashboard ? builtin::full_dashboard_preset().id : builtin::segment_focused_preset().id));
-    const auto shown = [&](OverlayType kind) {
-        for (const auto& e : d.state().document.overlay.layout.elements)
-            if (e.overlay_type == kind && e.visible) return e.id;
-        return ElementId{};
-    };
-    const ElementId elevation = shown(OverlayType::ElevationGraph), card = shown(OverlayType::SegmentResult);
+    const ElementId elevation = shown_element(d.state(), OverlayType::ElevationGraph),
+                    card = shown_element(d.state(), OverlayType::SegmentResult);
     ASSERT_FALSE(elevation == ElementId{} || card == ElementId{}) << "the preset shows no elevation graph or result card";
-    if (!d.find("THEME")) {
-        ASSERT_TRUE(d.click("All Overlays"));
-    }
-    ASSERT_TRUE(scroll_into_view(d, c.look) && d.click(c.look)) << c.look;
+    ASSERT_TRUE(pick_theme(d, c.look)) << c.look;
     ASSERT_TRUE(start_layout_editing(d));
     const auto& file = d.state().overlay_canvas.file_frame;
     ASSERT_TRUE(file && std::fmin(file->w, file->h) < 1080.0f) << "the file is not under 1080 lines";
@@ -142,7 +135,7 @@ TEST_P(SmallFileResultCard, TheCardAndThePressKeepToWhatIsDrawn) {
     const double before = 50.0, under_way = 70.0, result = std::round((end + theme.result.duration_in + 0.5) * 2) / 2;
     ASSERT_LT(result, end + theme.result.duration_in + theme.result.duration_hold);
     const std::string layer = "preview.voxel_luxe." + elevation.to_string();
-    const ElementId speed = shown(OverlayType::SpeedGauge);
+    const ElementId speed = shown_element(d.state(), OverlayType::SpeedGauge);
     // Another element selected from its row in the overlay list, so that a press is seen to select.
     const auto select_speed = [&] {
         const std::string row = "overlay_row." + speed.to_string();

@@ -36,6 +36,34 @@ struct Case {
     float window;  // the canvas's size over the file's
 };
 
+// The cycling layout's elements of these kinds, as shown.
+std::vector<layout::OverlayElement> cycling_elements_of(std::initializer_list<OverlayType> kinds) {
+    std::vector<layout::OverlayElement> elements;
+    for (const auto& e : ls::shown_elements(ls::Layout::Cycling))
+        for (const auto kind : kinds)
+            if (e.overlay_type == kind) elements.push_back(e);
+    return elements;
+}
+
+// The texts the export writes into the file and those a canvas of the file's size times `window`
+// draws, in one look.
+std::pair<std::vector<Run>, std::vector<Run>> file_and_canvas_texts(const std::vector<layout::OverlayElement>& elements,
+                                                                    std::uint8_t look, ls::Shape file, float window) {
+    const auto& ride = ls::ride_of(ls::Layout::Cycling);
+    const float W = float(file.width) * window, H = float(file.height) * window;
+    auto canvas = ls::canvas_for(elements, look, ride, file);
+    canvas.set_file_frame(drawing::SizeF{float(file.width), float(file.height)});
+    const auto inputs = ls::drawing_inputs(canvas, ride);
+    SegmentStateRef segments;
+    const FrameInputs frame = ls::frame_inputs(canvas, ride, segments);
+    drawing::RecordingFrame exported({float(file.width), float(file.height)});
+    OverlayFrameState state;
+    draw_export_overlays(inputs, state, frame, exported, OverlayPass::Composite);
+    drawing::RecordingFrame preview({W, H});
+    overlay::render_canvas_overlays(canvas, preview, W, H, {}, std::nullopt);
+    return {runs_of(exported), runs_of(preview)};
+}
+
 class FileFramePreview : public ::testing::TestWithParam<Case> {
 protected:
     void SetUp() override {
@@ -49,27 +77,12 @@ protected:
 // same place and size, on a larger canvas every text as tall as the file's scaled.
 TEST_P(FileFramePreview, TheCanvasDrawsTheFilesTextsScaled) {
     const auto [file, window] = GetParam();
-    const auto& ride = ls::ride_of(ls::Layout::Cycling);
-    std::vector<layout::OverlayElement> elements;
-    for (const auto& e : ls::shown_elements(ls::Layout::Cycling))
-        for (const auto kind : {OverlayType::Cadence, OverlayType::Power, OverlayType::HeartRate, OverlayType::Elevation,
-                                OverlayType::Gradient, OverlayType::TimeInZones})
-            if (e.overlay_type == kind) elements.push_back(e);
+    const auto elements = cycling_elements_of({OverlayType::Cadence, OverlayType::Power, OverlayType::HeartRate,
+                                               OverlayType::Elevation, OverlayType::Gradient, OverlayType::TimeInZones});
     ASSERT_GE(elements.size(), 4u);
-    const float W = float(file.width) * window, H = float(file.height) * window;
     for (std::uint8_t look = 0; look < 7; ++look) {
         SCOPED_TRACE(ls::kLookNames[look]);
-        auto canvas = ls::canvas_for(elements, look, ride, file);
-        canvas.set_file_frame(drawing::SizeF{float(file.width), float(file.height)});
-        const auto inputs = ls::drawing_inputs(canvas, ride);
-        SegmentStateRef segments;
-        const FrameInputs frame = ls::frame_inputs(canvas, ride, segments);
-        drawing::RecordingFrame exported({float(file.width), float(file.height)});
-        OverlayFrameState state;
-        draw_export_overlays(inputs, state, frame, exported, OverlayPass::Composite);
-        drawing::RecordingFrame preview({W, H});
-        overlay::render_canvas_overlays(canvas, preview, W, H, {}, std::nullopt);
-        const auto a = runs_of(exported), b = runs_of(preview);
+        const auto [a, b] = file_and_canvas_texts(elements, look, file, window);
         ASSERT_EQ(a.size(), b.size());
         ASSERT_FALSE(a.empty());
         for (std::size_t i = 0; i < a.size(); ++i) {
@@ -105,27 +118,12 @@ class SmallCanvasFileFrame : public FileFramePreview {};
 
 TEST_P(SmallCanvasFileFrame, TheCanvasSetsTheFilesTextsWhereTheFileHasThem) {
     const auto [file, window] = GetParam();
-    const auto& ride = ls::ride_of(ls::Layout::Cycling);
-    std::vector<layout::OverlayElement> elements;
-    for (const auto& e : ls::shown_elements(ls::Layout::Cycling))
-        for (const auto kind : {OverlayType::Cadence, OverlayType::Power, OverlayType::HeartRate, OverlayType::Elevation,
-                                OverlayType::Gradient, OverlayType::ElevationGraph})
-            if (e.overlay_type == kind) elements.push_back(e);
+    const auto elements = cycling_elements_of({OverlayType::Cadence, OverlayType::Power, OverlayType::HeartRate,
+                                               OverlayType::Elevation, OverlayType::Gradient, OverlayType::ElevationGraph});
     ASSERT_GE(elements.size(), 5u);
-    const float W = float(file.width) * window, H = float(file.height) * window;
     for (const std::uint8_t look : {0, 1, 4}) {
         SCOPED_TRACE(ls::kLookNames[look]);
-        auto canvas = ls::canvas_for(elements, look, ride, file);
-        canvas.set_file_frame(drawing::SizeF{float(file.width), float(file.height)});
-        const auto inputs = ls::drawing_inputs(canvas, ride);
-        SegmentStateRef segments;
-        const FrameInputs frame = ls::frame_inputs(canvas, ride, segments);
-        drawing::RecordingFrame exported({float(file.width), float(file.height)});
-        OverlayFrameState state;
-        draw_export_overlays(inputs, state, frame, exported, OverlayPass::Composite);
-        drawing::RecordingFrame preview({W, H});
-        overlay::render_canvas_overlays(canvas, preview, W, H, {}, std::nullopt);
-        const auto a = runs_of(exported), b = runs_of(preview);
+        const auto [a, b] = file_and_canvas_texts(elements, look, file, window);
         ASSERT_EQ(a.size(), b.size());
         ASSERT_FALSE(a.empty());
         for (std::size_t i = 0; i < a.size(); ++i) {

@@ -32,6 +32,8 @@ struct Ctx {
     const ElementStyleContext& style;
 };
 
+std::string average_text(float average) { return "AVG " + no_decimals(average) + "W"; }
+
 void text(const Ctx& c, std::string content, float x, float y, Rgba colour, float size, const Font& font, HAlign h, bool shadow) {
     draw_run(c.frame, make_run(std::move(content), {x, y}, colour, size, font, h), c.op, shadow);
 }
@@ -49,6 +51,24 @@ void readout(const Ctx& c, std::string_view value, std::string_view unit, Rgba c
 }
 
 Rgba accent_at(const ElementStyleContext& s, float k) { return with_alpha(s.accent_color, s.accent_color.a * k); }
+
+// The status line centred under the card's value. Where the card is narrower than the line (an
+// upright file's cards are), the average goes on a line of its own under the status, both raised
+// so the last stands where the one line would, rather than running past the card and the frame.
+void centred_status(const Ctx& c, std::string_view status, std::optional<float> average, Rgba colour, const Font& font) {
+    const RectF& r = c.r;
+    const float size = 0.11f * r.h;
+    const float x = r.x + 0.5f * r.w, y = r.y + 0.85f * r.h;
+    const std::string full = normalized_power_status_text(status, average);
+    const auto width = [&](const std::string& t) { return readable_width(make_run(t, {x, y}, colour, size, font, HAlign::Center)); };
+    if (!average || width(full) <= 0.92f * r.w) {
+        text(c, full, x, y, colour, size, font, HAlign::Center, c.look.bold_labels);
+        return;
+    }
+    const float step = 1.2f * size;
+    text(c, std::string(status), x, y - step, colour, size, font, HAlign::Center, c.look.bold_labels);
+    text(c, average_text(*average), x, y, colour, size, font, HAlign::Center, c.look.bold_labels);
+}
 
 void draw_status(const Ctx& given, std::string_view status, std::optional<float> average) {
     const auto& look = given.look;
@@ -73,7 +93,7 @@ void draw_status(const Ctx& given, std::string_view status, std::optional<float>
         c.frame.fill_text(make_run(std::string(status), {r.x + 0.5f * r.w, r.y + 0.58f * r.h}, accent_at(c.style, c.op),
                                    0.12f * r.h, plain, HAlign::Center));
         if (average)
-            c.frame.fill_text(make_run("AVG " + no_decimals(*average) + "W", {r.x + 0.5f * r.w, r.y + 0.73f * r.h},
+            c.frame.fill_text(make_run(average_text(*average), {r.x + 0.5f * r.w, r.y + 0.73f * r.h},
                                        {1, 1, 1, 0.55f * c.op}, 0.1f * r.h, plain, HAlign::Center));
         return;
     }
@@ -88,7 +108,7 @@ void draw_status(const Ctx& given, std::string_view status, std::optional<float>
     else if (look.style == MetricStyle::Cyberpunk)
         text(c, full, r.x + 0.97f * r.w, r.y + 0.88f * r.h, colour, 0.1f * r.h, font, HAlign::Right, look.bold_labels);
     else
-        text(c, full, r.x + 0.5f * r.w, r.y + 0.85f * r.h, colour, 0.11f * r.h, font, HAlign::Center, look.bold_labels);
+        centred_status(c, status, average, colour, font);
 }
 
 void draw_modern(const Ctx& c, const NormalizedPowerReading& reading) {
@@ -169,7 +189,7 @@ std::string no_decimals(float watts) { return fmt::format("{:.0f}", std::isfinit
 
 std::string normalized_power_status_text(std::string_view status, std::optional<float> average) {
     if (!average) return std::string(status);
-    return fmt::format("{}  AVG {}W", status, no_decimals(*average));
+    return fmt::format("{}  {}", status, average_text(*average));
 }
 
 Rgba normalized_power_intensity_color(float fraction) {
@@ -203,12 +223,12 @@ void draw_normalized_power(DrawTarget& frame, const RectF& rect, const std::opti
         case MetricStyle::GradientRing:
             readout(c, no_decimals(np), "W", intensity, f, look.style, look.dark_background, false);
             if (look.show_average)
-                text(c, "AVG " + no_decimals(reading->average_power) + "W", rect.x + 0.75f * rect.w, rect.y + 0.78f * rect.h,
+                text(c, average_text(reading->average_power), rect.x + 0.75f * rect.w, rect.y + 0.78f * rect.h,
                      {1, 1, 1, 0.58f * opacity}, 0.11f * rect.h, label_font(c.style, look.bold_labels), HAlign::Left,
                      look.bold_labels);
             return;
         case MetricStyle::SegmentedLed: {
-            const std::string unit = look.show_average ? "W  AVG " + no_decimals(reading->average_power) + "W" : std::string("W");
+            const std::string unit = look.show_average ? "W  " + average_text(reading->average_power) : std::string("W");
             readout(c, no_decimals(np), unit, intensity, f, look.style, false, false);
             return;
         }

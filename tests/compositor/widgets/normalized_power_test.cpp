@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <limits>
 
+#include "compositor/drawing/cairo_frame.h"
+#include "compositor/drawing/pixel_support.h"
 #include "compositor/drawing/recording_frame.h"
 #include "widget_test_support.h"
 
@@ -71,6 +73,29 @@ TEST(NormalizedPowerTest, StatusCards) {
     RecordingFrame hidden;
     draw_normalized_power(hidden, {0, 0, 300, 100}, std::nullopt, 0.0f, {});
     EXPECT_TRUE(hidden.ops().empty());
+}
+
+// An upright file's cards are narrower than the status line with its average: at the size the race
+// broadcast NP card of a 1080x1920 file is drawn, each look setting the status centred under the
+// value keeps it inside the card.
+TEST(NormalizedPowerTest, TheStatusStaysInsideANarrowCard) {
+    const RectF card{40, 40, 128, 165};
+    const std::pair<const char*, std::optional<NormalizedPowerReading>> readings[] = {
+        {"buffering", NormalizedPowerReading{0, 1085.4f, true}}, {"no power", std::nullopt}};
+    for (const auto style : {MetricStyle::RaceBroadcast, MetricStyle::Editorial, MetricStyle::Apex, MetricStyle::Anime,
+                             MetricStyle::VoxelLuxe, MetricStyle::RetroPixel, MetricStyle::Minimal}) {
+        for (const auto& [name, reading] : readings) {
+            SCOPED_TRACE(::testing::Message() << "style " << static_cast<int>(style) << ", " << name);
+            auto f = PreviewFrame::create(208, 245).value();
+            draw_normalized_power(f, card, reading, 1.0f, {.style = style, .show_average = true});
+            const auto box = testing::ink_box(f, 40);
+            ASSERT_FALSE(box.empty());
+            EXPECT_GE(box.x0, int(card.x) - 1);
+            EXPECT_LE(box.x1, int(card.x + card.w) + 1);
+            EXPECT_GE(box.y0, int(card.y) - 1);
+            EXPECT_LE(box.y1, int(card.y + card.h) + 1);
+        }
+    }
 }
 
 TEST(NormalizedPowerTest, CyberpunkSegments) {

@@ -63,9 +63,9 @@ layout::NormalizedPosition OverlayCanvas::clear_place(const layout::OverlayEleme
              e.overlay_type == layout::OverlayType::SegmentResult) &&
             !has_segments)
             continue;
-        taken.push_back(drawn_rect(e, width, height));
+        taken.push_back(standing_rect(e, width, height));
     }
-    const RectF own = drawn_rect(element, width, height);
+    const RectF own = standing_rect(element, width, height);
     const auto free_at = [&](const RectF& r) {
         return inside(r, frame) && std::none_of(taken.begin(), taken.end(), [&](const RectF& t) { return meets(r, t); });
     };
@@ -91,7 +91,7 @@ layout::NormalizedPosition OverlayCanvas::clear_place(const layout::OverlayEleme
     layout::OverlayElement placed = element;
     for (std::size_t k = 0; k < places.size() && k < 24; ++k) {
         placed.position = shifted(element, places[k].dx, places[k].dy, frame);
-        if (free_at(drawn_rect(placed, width, height))) return placed.position;
+        if (free_at(standing_rect(placed, width, height))) return placed.position;
     }
     return element.position;
 }

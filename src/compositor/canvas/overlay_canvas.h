@@ -363,6 +363,10 @@ public:
     // there now (a graph whose texts are raised to stay readable draws well past it). The box the
     // selection shows and a click takes. The element need not be in the layout.
     [[nodiscard]] drawing::RectF drawn_rect(const layout::OverlayElement& element, float width, float height) const;
+    // The room the element takes on a W x H canvas, as a place for another is found clear of it: its
+    // drawn rect, but one that draws nothing now keeps the whole of its rect, not the click box
+    // cut back off its neighbours.
+    [[nodiscard]] drawing::RectF standing_rect(const layout::OverlayElement& element, float width, float height) const;
     // The box of the ink alone that the element draws there now; none when it draws nothing.
     [[nodiscard]] std::optional<drawing::RectF> drawn_ink(const layout::OverlayElement& element, float width,
                                                           float height) const;

@@ -260,20 +260,34 @@ void note_moved_rect(const drawing::RectF& rect) {
 
 bool noting_moved_rect() { return moved_note != nullptr; }
 
-drawing::RectF OverlayCanvas::drawn_rect(const layout::OverlayElement& e, float width, float height) const {
+namespace {
+
+drawing::RectF drawn_or_standing(const OverlayCanvas& canvas, const layout::OverlayElement& e, float width, float height,
+                                 bool clicked) {
     // A click takes the picture a user sees: an instrument grown in its row where it is drawn, the
     // labels a GPU instrument raises above its rect with it.
     const auto& routines = overlay_routines();
     const auto gpu_drawn = [&](const layout::OverlayElement& at, const drawing::RectF& rect) {
-        return routines.gpu_drawn ? routines.gpu_drawn(*this, at, rect, {width, height}) : rect;
+        return routines.gpu_drawn ? routines.gpu_drawn(canvas, at, rect, {width, height}) : rect;
     };
     if (const auto& place = routines.place_instrument)
-        if (const auto shown = place(*this, e); shown.position != e.position || shown.size != e.size)
-            return gpu_drawn(shown, element_rect(shown, width, height, video_aspect_or_default()));
-    const drawing::RectF rect = gpu_drawn(e, element_rect(e, width, height, video_aspect_or_default()));
-    const auto& drawn = drawn_box(*this, e, width, height);
+        if (const auto shown = place(canvas, e); shown.position != e.position || shown.size != e.size)
+            return gpu_drawn(shown, canvas.element_rect(shown, width, height, canvas.video_aspect_or_default()));
+    const drawing::RectF rect = gpu_drawn(e, canvas.element_rect(e, width, height, canvas.video_aspect_or_default()));
+    const auto& drawn = drawn_box(canvas, e, width, height);
+    if (drawn.ink) return drawing::united(drawn.moved.value_or(rect), *drawn.ink);
     // One that draws nothing now is still clicked where it stands.
-    return drawn.ink ? drawing::united(drawn.moved.value_or(rect), *drawn.ink) : drawn.moved.value_or(rect);
+    return clicked ? drawn.moved.value_or(rect) : rect;
+}
+
+}  // namespace
+
+drawing::RectF OverlayCanvas::drawn_rect(const layout::OverlayElement& e, float width, float height) const {
+    return drawn_or_standing(*this, e, width, height, true);
+}
+
+drawing::RectF OverlayCanvas::standing_rect(const layout::OverlayElement& e, float width, float height) const {
+    return drawn_or_standing(*this, e, width, height, false);
 }
 
 std::optional<drawing::RectF> OverlayCanvas::drawn_ink(const layout::OverlayElement& e, float width, float height) const {

@@ -18,6 +18,7 @@
 #include "compositor/presets/builtin_presets.h"
 #include "export_drawing.h"
 #include "look_measures.h"
+#include "preset_scenes.h"
 #include "scenes.h"
 
 namespace corvanta::compositor::headless {
@@ -27,7 +28,6 @@ namespace ls = tools::look_sheet;
 using layout::OverlayType;
 using measures::OpInk;
 
-constexpr std::uint8_t kRaceBroadcast = 6;
 // Below this coverage a pixel is glow or shadow, not a plate, mark or text.
 constexpr std::uint8_t kInkAlpha = 40;
 
@@ -43,19 +43,9 @@ constexpr float kGrades[] = {-25.0f, -20.0f, -15.0f, -12.4f, -8.0f, -3.0f, 0.0f,
 // The Full Dashboard as the user gets it in race broadcast: with `alone` every element but the
 // grade see-through, else the grade alone; laid out the same either way.
 overlay::OverlayCanvas dashboard(bool alone, const ls::Ride& ride, ls::Shape shape, bool imperial) {
-    const auto preset = layout::preset::builtin::builtin_layout_presets().at(0);
-    std::vector<layout::OverlayElement> shown;
-    for (auto e : preset.layout.elements) {
-        if (!e.visible) continue;
-        if ((e.overlay_type == OverlayType::Gradient) != alone) e.opacity = 0.0f;
-        shown.push_back(std::move(e));
-    }
-    auto canvas = ls::canvas_for(std::move(shown), kRaceBroadcast, ride, shape, false, imperial);
-    if (preset.styles) canvas.apply_styles(*preset.styles);
-    canvas.apply_overlay_theme(kRaceBroadcast);
-    canvas.set_units(imperial ? 1 : 0);
-    canvas.set_file_frame(drawing::SizeF{float(shape.width), float(shape.height)});
-    return canvas;
+    return presets::race_broadcast_canvas(
+        presets::preset_at(0), [&](const layout::OverlayElement& e) { return (e.overlay_type == OverlayType::Gradient) == alone; },
+        ride, shape, imperial);
 }
 
 // The pixels clear between `pixels` and the nearest of `mask` (non-zero), diagonals counting as

@@ -21,6 +21,7 @@
 #include "compositor/renders/canvas_editing.h"
 #include "compositor/renders/canvas_registration.h"
 #include "look_measures.h"
+#include "preset_scenes.h"
 #include "scenes.h"
 
 namespace corvanta::compositor::headless::column_rows_click {
@@ -31,7 +32,6 @@ using layout::OverlayType;
 
 // Below this coverage a pixel is glow or shadow, not a plate, mark or text.
 constexpr std::uint8_t kInkAlpha = 40;
-constexpr std::uint8_t kRaceBroadcast = 6;
 
 constexpr std::size_t kPresets[] = {0, 3, 4};
 constexpr const char* kPresetNames[] = {"full_dashboard", "power_training", "speed_elevation"};
@@ -48,18 +48,8 @@ bool in_column(OverlayType t) {
 // The preset's shown elements in race broadcast, `alone` the one drawing, the file shown at its size.
 overlay::OverlayCanvas preset_canvas(const layout::LayoutPreset& preset, const layout::OverlayElement* alone,
                                      const ls::Ride& ride, ls::Shape shape, bool imperial) {
-    std::vector<layout::OverlayElement> shown;
-    for (auto e : preset.layout.elements) {
-        if (!e.visible) continue;
-        if (alone && e.id != alone->id) e.opacity = 0.0f;
-        shown.push_back(std::move(e));
-    }
-    auto canvas = ls::canvas_for(std::move(shown), kRaceBroadcast, ride, shape, false, imperial);
-    if (preset.styles) canvas.apply_styles(*preset.styles);
-    canvas.apply_overlay_theme(kRaceBroadcast);
-    canvas.set_units(imperial ? 1 : 0);
-    canvas.set_file_frame(drawing::SizeF{float(shape.width), float(shape.height)});
-    return canvas;
+    return presets::race_broadcast_canvas(
+        preset, [&](const layout::OverlayElement& e) { return !alone || e.id == alone->id; }, ride, shape, imperial);
 }
 
 struct Ink {

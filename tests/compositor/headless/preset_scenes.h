@@ -3,6 +3,8 @@
 // every element then switched on in the layer panel. The preset's own styles where it carries
 // them, else the new project's.
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,6 +50,26 @@ inline overlay::OverlayCanvas canvas_for(std::size_t n, std::vector<layout::Over
     auto canvas = ls::canvas_for(std::move(elements), ls::look_named("modern"), ride, shape, long_names, imperial);
     if (const auto preset = preset_at(n); preset.styles) canvas.apply_styles(*preset.styles);
     canvas.set_units(imperial ? 1 : 0);
+    return canvas;
+}
+
+// The preset's shown elements in the race broadcast look, those `inked` turns down see-through (laid
+// out the same), the file shown at its size.
+inline overlay::OverlayCanvas race_broadcast_canvas(const layout::LayoutPreset& preset,
+                                                    const std::function<bool(const layout::OverlayElement&)>& inked,
+                                                    const ls::Ride& ride, ls::Shape shape, bool imperial) {
+    constexpr std::uint8_t race_broadcast = 6;
+    std::vector<layout::OverlayElement> shown;
+    for (auto e : preset.layout.elements) {
+        if (!e.visible) continue;
+        if (!inked(e)) e.opacity = 0.0f;
+        shown.push_back(std::move(e));
+    }
+    auto canvas = ls::canvas_for(std::move(shown), race_broadcast, ride, shape, false, imperial);
+    if (preset.styles) canvas.apply_styles(*preset.styles);
+    canvas.apply_overlay_theme(race_broadcast);
+    canvas.set_units(imperial ? 1 : 0);
+    canvas.set_file_frame(drawing::SizeF{float(shape.width), float(shape.height)});
     return canvas;
 }
 

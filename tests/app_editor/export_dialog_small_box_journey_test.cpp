@@ -247,18 +247,8 @@ struct GpuCase {
 
 void PrintTo(const GpuCase& c, std::ostream* os) { *os << c.name; }
 
-class ExportDialogSmallBoxGpu : public ExportJourney<GpuCase> {
+class ExportDialogSmallBoxGpu : public GpuExportJourney<GpuCase> {
 protected:
-    void SetUp() override {
-        ExportJourney<GpuCase>::SetUp();
-        unsetenv("DISPLAY");
-        unsetenv("WAYLAND_DISPLAY");
-        setenv("KELVO_ASSETS_DIR", corvanta::testing::kelvo_asset_root(), 1);
-    }
-    void TearDown() override {
-        unsetenv("KELVO_ASSETS_DIR");
-        ExportJourney<GpuCase>::TearDown();
-    }
     KeptPreferences kept;
 };
 

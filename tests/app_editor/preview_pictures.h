@@ -13,6 +13,7 @@
 #include "app/export_state/export_options.h"
 #include "app/state/editor_view_state.h"
 #include "common/review_png.h"
+#include "common/source_paths.h"
 #include "compositor/canvas/render_pass.h"
 #include "compositor/lottie/canvas_player.h"
 #include "compositor/renders/canvas_editing.h"
@@ -383,6 +384,23 @@ protected:
 
     std::shared_ptr<ScriptedOpener> opener = std::make_shared<ScriptedOpener>();
     FakeZenity zenity;
+};
+
+// An export journey whose looks draw on headless GL with the assets the build puts beside the
+// program, as the window's GPU layers do.
+template <class Param>
+class GpuExportJourney : public ExportJourney<Param> {
+protected:
+    void SetUp() override {
+        ExportJourney<Param>::SetUp();
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+        setenv("KELVO_ASSETS_DIR", corvanta::testing::kelvo_asset_root(), 1);
+    }
+    void TearDown() override {
+        unsetenv("KELVO_ASSETS_DIR");
+        ExportJourney<Param>::TearDown();
+    }
 };
 
 }  // namespace corvanta::app::editor_testing

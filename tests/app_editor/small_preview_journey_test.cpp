@@ -298,19 +298,7 @@ struct GpuCase {
     bool metric = false;
 };
 
-class SmallPreviewGpuLetters : public ExportJourney<GpuCase> {
-protected:
-    void SetUp() override {
-        ExportJourney<GpuCase>::SetUp();
-        unsetenv("DISPLAY");
-        unsetenv("WAYLAND_DISPLAY");
-        setenv("KELVO_ASSETS_DIR", corvanta::testing::kelvo_asset_root(), 1);
-    }
-    void TearDown() override {
-        unsetenv("KELVO_ASSETS_DIR");
-        ExportJourney<GpuCase>::TearDown();
-    }
-};
+class SmallPreviewGpuLetters : public GpuExportJourney<GpuCase> {};
 
 // A look drawn on the GPU shows, in a small preview, the file's picture averaged down: drawn at the
 // preview's own size its small letters lost their counters to the smoothing, the apex heart

@@ -112,11 +112,7 @@ struct Open {
     const char* shape;  // none: at every shape
     const char* why;
 };
-const Open kOpen[] = {
-    {"Apex", nullptr, "its two readouts are all its 2-D ink: their figures' strokes kept a pixel wide ink 1.25 to 1.35 times the file's"},
-    {"FlightCorridor", nullptr,
-     "its two readouts are all its 2-D ink: their figures' strokes kept a pixel wide ink 1.25 to 1.35 times the file's"},
-};
+const std::vector<Open> kOpen = {};
 
 // Every look of the All Overlays list and the one the editor starts with, at each shape, in both
 // unit systems.

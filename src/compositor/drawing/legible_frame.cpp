@@ -314,19 +314,42 @@ void LegibleFrame::stroke(const Path& path, const Stroke& stroke) {
     if (const auto s = casing_for(stroke.colour, stroke.width, &stroke)) inner_.stroke(path, *s);
 }
 
-// A widened run's outlines and casing reach as far past its letters as the font's would.
+namespace {
+
+// A rim reaching under half a pixel past the letters draws no line of its own: it shades the
+// pixels their edges touch. Grown with widened letters it only darkens a small picture round them
+// (the export dialog's box inked the apex readouts a third again as much as the file's frame
+// shrunk): it reaches where the file's does, scaled, and the widened strokes grow into it.
+constexpr float kLeastRimLine = 0.5f;  // px on the screen
+
+// How far a rim reaching `reach` past the letters widens with letters widened by `embolden`.
+float rim_growth(const Legibility& l, float reach, float embolden) {
+    const float k = l.pixel_scale > 0.0f && std::isfinite(l.pixel_scale) ? l.pixel_scale : 1.0f;
+    return reach * k < kLeastRimLine ? 0.0f : embolden;
+}
+
+}  // namespace
+
+// A widened run's outlines and casing reach as far past its letters as the font's would, where
+// they are wide enough to draw a line.
 void LegibleFrame::fill_text(const TextRun& run) {
     const TextRun r = readable(run);
     if (pass_ == Pass::Ink) return inner_.fill_text(r);
-    if (const auto s = casing_for(run.colour, r.embolden, nullptr)) inner_.stroke_text_outlines(r, *s);
+    if (!legibility_.casing) return;
+    if (const auto s = casing_for(run.colour, rim_growth(legibility_, legibility_.casing->reach, r.embolden), nullptr))
+        inner_.stroke_text_outlines(r, *s);
 }
 
 void LegibleFrame::stroke_text_outlines(const TextRun& run, const Stroke& stroke) {
     const TextRun r = readable(run);
+    // A light outline is the letters' own ink and widens with them; a dark or faint one is their rim.
+    const bool ink = takes_casing(stroke.colour, legibility_.opacity);
     Stroke widened = stroke;
-    widened.width += r.embolden;
+    widened.width += ink ? r.embolden : rim_growth(legibility_, 0.5f * stroke.width, r.embolden);
     if (pass_ == Pass::Ink) return inner_.stroke_text_outlines(r, widened);
-    if (const auto s = casing_for(stroke.colour, widened.width, &stroke)) inner_.stroke_text_outlines(r, *s);
+    if (!legibility_.casing) return;
+    const float cased = stroke.width + rim_growth(legibility_, legibility_.casing->reach, r.embolden);
+    if (const auto s = casing_for(stroke.colour, cased, &stroke)) inner_.stroke_text_outlines(r, *s);
 }
 
 void LegibleFrame::draw_image(const ImageRef& image, const RectF& dst, const ImageOptions& options) {

@@ -632,7 +632,7 @@ void flight_corridor(HudGeometry& g, const HudFont& font, const FlightCorridorFr
     const float room = g.text_room(1.5f);
     const float speed_size = raised(g) ? std::clamp(184.0f - 2.0f * (room + g.pixel()), g.least_text_size, 150.0f) : 150.0f;
     const float baseline = raised(g) ? 549.0f + 0.5f * speed_size : 619.0f;
-    const std::size_t speed_from = g.instances.size();
+    const std::size_t speed_from = g.instances.size(), speed_box = g.text_boxes.size();
     g.push_text(font, speed, 747, baseline, speed_size, 610.0f * speed_size / 150.0f, HUD_WARM_WHITE, 1, true, 4);
     if (raised(g)) {
         // The unit keeps to the panel's right side, clear of its corners, and to the speed's foot;
@@ -650,6 +650,7 @@ void flight_corridor(HudGeometry& g, const HudFont& font, const FlightCorridorFr
     } else {
         unit_after(g, font, corvanta::upper_full(f.unit), 862, 610, 38, 98);
     }
+    const std::size_t speed_end = g.instances.size();
     // 12-13: bar frame, ticks and the level. Raised, the bar gives up length at its right for the
     // full scale to stand after it with room.
     const std::string full = corvanta::fixed(S, S < 1.0f ? 2 : 0);
@@ -657,6 +658,16 @@ void flight_corridor(HudGeometry& g, const HudFont& font, const FlightCorridorFr
     // slashed zero closed round its slash and each figure read as an orange square in its rim.
     // Grown, they stand centred on the bar (their rims inside the canvas), where the panel's
     // bottom corners above them keep their room.
+    // Their rim is theirs at that size: the canvas's sides keep it and 2 px of clear picture
+    // beyond their letters. Kept to the canvas by their letters alone, a figure grown past a side
+    // lost its rim and the edge of its outer digit there.
+    const float figure_edge = [&] {
+        const float least = g.least_text_size;
+        g.least_text_size = least * k_scale_figure_growth;
+        const float rim = g.rim();
+        g.least_text_size = least;
+        return rim + 2.0f * g.pixel();
+    }();
     const auto scale_figure = [&](std::string_view text, float x, float max_width) {
         const float least = g.least_text_size;
         float baseline = 695.0f;
@@ -667,6 +678,11 @@ void flight_corridor(HudGeometry& g, const HudFont& font, const FlightCorridorFr
         }
         g.push_text(font, text, x, baseline, 25, max_width, HUD_ORANGE, 1, false, 0);
         g.least_text_size = least;
+        if (raised(g))
+            move_last_text(g,
+                           std::max(figure_edge - g.last_text.box[0], 0.0f) -
+                               std::max(g.last_text.box[2] - (k_hud_canvas_width - figure_edge), 0.0f),
+                           0.0f);
     };
     float left = 134.0f, right = 853.0f;
     if (raised(g)) {
@@ -678,7 +694,7 @@ void flight_corridor(HudGeometry& g, const HudFont& font, const FlightCorridorFr
             g.instances.resize(drawn), g.text_boxes.resize(boxes), g.last_text = kept;
             return width;
         };
-        const float edge = g.rim() + 2.0f * g.pixel() + g.text_room(1.4f);
+        const float edge = figure_edge + g.text_room(1.4f);
         right = std::clamp(k_hud_canvas_width - edge - width_of(full, 946, 62) - 13.0f, 500.0f, 853.0f);
         // So too its left end for the zero, where the canvas is too narrow for it beside the bar.
         left = std::clamp(edge + width_of("0", 119, 35), 134.0f, 400.0f);
@@ -714,7 +730,7 @@ void flight_corridor(HudGeometry& g, const HudFont& font, const FlightCorridorFr
             }
             return false;
         };
-        const float edge = g.rim() + 2.0f * g.pixel(), step = 0.5f * g.pixel();
+        const float edge = figure_edge, step = 0.5f * g.pixel();
         float moved = 0.0f;
         while (near()) {
             if (direction < 0.0f ? g.last_text.box[0] - step < edge : g.last_text.box[2] + step > k_hud_canvas_width - edge) {
@@ -735,6 +751,33 @@ void flight_corridor(HudGeometry& g, const HudFont& font, const FlightCorridorFr
     if (raised(g)) {
         move_last_text(g, std::max(right + 13.0f + g.text_room(1.4f) - g.last_text.box[0], 0.0f), 0.0f);
         clear_of_corner(1.0f, {{862, 641}, {877, 641}, {901, 614}});
+        // Where a figure stands by the speed or its unit, short of 2 px of clear picture between
+        // their rims, the two move along their row between the figures; with no room for that
+        // (the metric "120" ran onto the "H" of "KMH"), they rise clear above them.
+        const float gap = figure_edge + g.rim() + 2.0f * g.pixel();
+        auto& value_box = g.text_boxes[speed_box];
+        auto& unit_box = g.text_boxes[speed_box + 1];
+        const std::array<float, 4> both{std::min(value_box[0], unit_box[0]), std::min(value_box[1], unit_box[1]),
+                                        std::max(value_box[2], unit_box[2]), std::max(value_box[3], unit_box[3])};
+        const auto level = [&](const std::array<float, 4>& b) { return b[1] < both[3] + gap && b[3] > both[1] - gap; };
+        const auto& full_box = g.last_text.box;
+        const float lo = level(zero) ? zero[2] + gap : g.rim() + 2.0f * g.pixel();
+        const float hi = level(full_box) ? full_box[0] - gap : k_hud_canvas_width - g.rim() - 2.0f * g.pixel();
+        float dx = 0.0f, dy = 0.0f;
+        if (both[2] - both[0] <= hi - lo) {
+            dx = std::max(lo - both[0], 0.0f) + std::min(hi - both[2], 0.0f);
+        } else {
+            for (const auto& b : {zero, full_box})
+                if (b[0] < both[2] + gap && b[2] > both[0] - gap) dy = std::max(dy, both[3] + gap - b[1]);
+            dy = std::min(dy, both[1] - g.rim() - 2.0f * g.pixel());
+        }
+        if (dx != 0.0f || dy > 0.0f) {
+            for (std::size_t i = speed_from; i < speed_end; ++i) {
+                auto& b = g.instances[i].bounds;
+                b[0] += dx, b[2] += dx, b[1] -= dy, b[3] -= dy;
+            }
+            for (auto* b : {&value_box, &unit_box}) (*b)[0] += dx, (*b)[2] += dx, (*b)[1] -= dy, (*b)[3] -= dy;
+        }
     }
     const std::vector<std::array<float, 4>> ends{zero, g.last_text.box};
     // The bottom rule stops a room short of the scale's ends.

@@ -3,9 +3,12 @@
 // scale figures stood on the speed and its unit (the "0" plate over the first digit of "28.3", the
 // "80" plate over the "H" of "MPH"); on a 720 x 720 file the apex dial stood as laid out, its
 // raised scale figures run into each other ("4060") and its speed cut to a few pixels over the
-// unit. Drawn as the export draws the whole preset, no text of the dial stands on another's
-// letters, none runs off the frame, and the speed and its unit keep the file's least capital;
-// the preview places the dial where the file does.
+// unit. Raised, the corridor's scale figures stood at its picture's sides, their outer rims and
+// the edge of the "0" and the last digit of "80" or "120" cut there, the metric "120" on the "H"
+// of "KMH" at 720 x 720. Drawn as the export draws the whole preset (or the cycling layout), no
+// text of the dial stands on another's letters, none runs off the frame or is cut at the dial's
+// edge, and the speed and its unit keep the file's least capital; the preview places the dial
+// where the file does.
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -34,7 +37,7 @@ namespace ls = tools::look_sheet;
 
 struct Case {
     std::string name;
-    const char* preset;
+    const char* preset;  // none: the look sheet's cycling layout, everything shown
     const char* look;
     ls::Shape file;
     bool imperial;
@@ -66,16 +69,21 @@ struct PresetDialPlates : DrawsAsExported<::testing::TestWithParam<Case>> {};
 TEST_P(PresetDialPlates, DialTextsKeepOffEachOtherInsideTheDial) {
     const Case& c = GetParam();
     const auto presets = layout::preset::builtin::builtin_layout_presets();
-    const auto preset = std::find_if(presets.begin(), presets.end(), [&](const auto& p) { return p.name == c.preset; });
-    ASSERT_NE(preset, presets.end());
+    const auto preset = std::find_if(presets.begin(), presets.end(),
+                                     [&](const auto& p) { return c.preset && p.name == c.preset; });
+    ASSERT_TRUE(!c.preset || preset != presets.end());
     ls::Ride ride = ls::cycling_ride();
     ride.sample.speed_mps = c.speed_mps;
     std::vector<layout::OverlayElement> shown;
-    for (const auto& e : preset->layout.elements)
-        if (e.visible) shown.push_back(e);
+    if (c.preset) {
+        for (const auto& e : preset->layout.elements)
+            if (e.visible) shown.push_back(e);
+    } else {
+        shown = ls::shown_elements(ls::Layout::Cycling);
+    }
     const auto look = ls::look_named(c.look);
     auto canvas = ls::canvas_for(std::move(shown), look, ride, c.file, false, c.imperial);
-    if (preset->styles) canvas.apply_styles(*preset->styles);
+    if (c.preset && preset->styles) canvas.apply_styles(*preset->styles);
     canvas.apply_overlay_theme(look);
     canvas.set_units(c.imperial ? 1 : 0);
     canvas.set_file_frame(drawing::SizeF{float(c.file.width), float(c.file.height)});
@@ -139,6 +147,13 @@ TEST_P(PresetDialPlates, DialTextsKeepOffEachOtherInsideTheDial) {
     const int bw = rx1 - rx0, bh = ry1 - ry0;
     std::vector<std::vector<char>> ink(texts.size(), std::vector<char>(std::size_t(bw * bh))), face = ink;
     int beyond_frame = 0;
+    // Ink in the dial's outermost pixels (where they lie inside the frame) is cut by its picture's edge.
+    const auto at_dial_edge = [&](int x, int y) {
+        const float cx = float(x) + 0.5f, cy = float(y) + 0.5f;
+        return (x > 0 && cx < r.x + 1.0f) || (x < W - 1 && cx > r.x + r.w - 1.0f) || (y > 0 && cy < r.y + 1.0f) ||
+               (y < H - 1 && cy > r.y + r.h - 1.0f);
+    };
+    std::vector<int> beyond_dial(texts.size());
     for (std::size_t i = 0; i < texts.size(); ++i)
         for (int y = ry0; y < ry1; ++y)
             for (int x = rx0; x < rx1; ++x) {
@@ -148,8 +163,11 @@ TEST_P(PresetDialPlates, DialTextsKeepOffEachOtherInsideTheDial) {
                 face[i][q] = ink[i][q] && letter_face(c.look, &alone[i][p * 4]);
                 // Ink on the frame's outermost pixels is cut there.
                 if (ink[i][q] && (x == 0 || y == 0 || x == W - 1 || y == H - 1)) ++beyond_frame;
+                if (ink[i][q] && at_dial_edge(x, y)) ++beyond_dial[i];
             }
     EXPECT_EQ(beyond_frame, 0) << "the dial's texts run off the frame";
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        EXPECT_EQ(beyond_dial[i], 0) << "\"" << texts[i] << "\" cut at the dial's edge";
     for (std::size_t i = 0; i < texts.size(); ++i) {
         ASSERT_NE(std::count(ink[i].begin(), ink[i].end(), 1), 0) << "\"" << texts[i] << "\" not drawn in the dial";
         for (std::size_t j = i + 1; j < texts.size(); ++j) {
@@ -191,7 +209,11 @@ INSTANTIATE_TEST_SUITE_P(Files, PresetDialPlates, ::testing::ValuesIn([] {
         {"segment_focused_corridor_upright_720_imperial", "Segment Focused", "anime", {720, 1280}, true, 12.66, "28.3", "MPH", {"0", "80"}},
         {"power_training_corridor_square_720_imperial", "Power Training", "anime", {720, 720}, true, 29.06, "65.0", "MPH", {"0", "80"}},
         {"power_training_corridor_square_1080_imperial", "Power Training", "anime", {1080, 1080}, true, 29.06, "65.0", "MPH", {"0", "80"}},
-        {"power_training_corridor_square_1080_metric", "Power Training", "anime", {1080, 1080}, false, 29.06, "104.6", "KMH", {"0", "120"}}};
+        {"power_training_corridor_square_1080_metric", "Power Training", "anime", {1080, 1080}, false, 29.06, "104.6", "KMH", {"0", "120"}},
+        {"cycling_corridor_upright_720_imperial", nullptr, "anime", {720, 1280}, true, 17.8, "39.8", "MPH", {"0", "80"}},
+        {"cycling_corridor_upright_720_imperial_sprint", nullptr, "anime", {720, 1280}, true, 29.06, "65.0", "MPH", {"0", "80"}},
+        {"cycling_corridor_square_720_imperial", nullptr, "anime", {720, 720}, true, 17.8, "39.8", "MPH", {"0", "80"}},
+        {"power_training_corridor_square_720_metric", "Power Training", "anime", {720, 720}, false, 29.06, "104.6", "KMH", {"0", "120"}}};
     // The apex dial at a ride's and a sprint's speed, in either unit system, on the square files.
     for (const int side : {540, 720, 1080}) {
         const ls::Shape square{side, side};

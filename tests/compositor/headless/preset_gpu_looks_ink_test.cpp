@@ -26,6 +26,7 @@
 #include "compositor/renders/canvas_editing.h"
 #include "compositor/renders/canvas_registration.h"
 #include "core/text_probe.h"
+#include "preset_scenes.h"
 #include "scenes.h"
 
 namespace corvanta::compositor::headless::preset_gpu_looks {
@@ -70,19 +71,8 @@ struct Drawn {
 // The preset's shown elements switched to the look, `alone` the one drawing.
 overlay::OverlayCanvas preset_canvas(const layout::LayoutPreset& preset, const layout::OverlayElement* alone, std::uint8_t look,
                                      const ls::Ride& ride, ls::Shape shape, bool imperial) {
-    std::vector<layout::OverlayElement> shown;
-    for (auto e : preset.layout.elements) {
-        if (!e.visible) continue;
-        if (alone && e.id != alone->id) e.opacity = 0.0f;
-        shown.push_back(std::move(e));
-    }
-    auto canvas = ls::canvas_for(std::move(shown), look, ride, shape, false, imperial);
-    if (preset.styles) canvas.apply_styles(*preset.styles);
-    canvas.apply_overlay_theme(look);
-    canvas.set_units(imperial ? 1 : 0);
-    // As the editor shows the file at its size.
-    canvas.set_file_frame(drawing::SizeF{float(shape.width), float(shape.height)});
-    return canvas;
+    return presets::look_canvas(
+        preset, look, [&](const layout::OverlayElement& e) { return !alone || e.id == alone->id; }, ride, shape, imperial);
 }
 
 class PresetGpuLookTest : public ::testing::TestWithParam<std::tuple<std::size_t, std::uint8_t, std::size_t, bool>> {

@@ -53,24 +53,30 @@ inline overlay::OverlayCanvas canvas_for(std::size_t n, std::vector<layout::Over
     return canvas;
 }
 
-// The preset's shown elements in the race broadcast look, those `inked` turns down see-through (laid
-// out the same), the file shown at its size.
-inline overlay::OverlayCanvas race_broadcast_canvas(const layout::LayoutPreset& preset,
-                                                    const std::function<bool(const layout::OverlayElement&)>& inked,
-                                                    const ls::Ride& ride, ls::Shape shape, bool imperial) {
-    constexpr std::uint8_t race_broadcast = 6;
+// The preset's shown elements in `look`, those `inked` turns down see-through (laid out the same),
+// the file shown at its size, as the editor shows it.
+inline overlay::OverlayCanvas look_canvas(const layout::LayoutPreset& preset, std::uint8_t look,
+                                          const std::function<bool(const layout::OverlayElement&)>& inked,
+                                          const ls::Ride& ride, ls::Shape shape, bool imperial) {
     std::vector<layout::OverlayElement> shown;
     for (auto e : preset.layout.elements) {
         if (!e.visible) continue;
         if (!inked(e)) e.opacity = 0.0f;
         shown.push_back(std::move(e));
     }
-    auto canvas = ls::canvas_for(std::move(shown), race_broadcast, ride, shape, false, imperial);
+    auto canvas = ls::canvas_for(std::move(shown), look, ride, shape, false, imperial);
     if (preset.styles) canvas.apply_styles(*preset.styles);
-    canvas.apply_overlay_theme(race_broadcast);
+    canvas.apply_overlay_theme(look);
     canvas.set_units(imperial ? 1 : 0);
     canvas.set_file_frame(drawing::SizeF{float(shape.width), float(shape.height)});
     return canvas;
+}
+
+inline overlay::OverlayCanvas race_broadcast_canvas(const layout::LayoutPreset& preset,
+                                                    const std::function<bool(const layout::OverlayElement&)>& inked,
+                                                    const ls::Ride& ride, ls::Shape shape, bool imperial) {
+    constexpr std::uint8_t race_broadcast = 6;
+    return look_canvas(preset, race_broadcast, inked, ride, shape, imperial);
 }
 
 }  // namespace corvanta::compositor::headless::presets

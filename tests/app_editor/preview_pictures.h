@@ -15,6 +15,7 @@
 #include "common/review_png.h"
 #include "common/source_paths.h"
 #include "compositor/canvas/render_pass.h"
+#include "compositor/drawing/cairo_frame.h"
 #include "compositor/lottie/canvas_player.h"
 #include "compositor/renders/canvas_editing.h"
 #include "compositor/renders/canvas_registration.h"
@@ -402,5 +403,34 @@ protected:
         ExportJourney<Param>::TearDown();
     }
 };
+
+// The pixels the preview paints for the layout's element i alone, at the preview's size: true where
+// it draws something more than faintly, and their box (empty where none is).
+struct Ink {
+    std::vector<bool> on;
+    int w = 0, h = 0;
+    Region box{0, 0, 0, 0};
+    bool at(int x, int y) const { return on[std::size_t(y) * std::size_t(w) + std::size_t(x)]; }
+};
+
+inline Ink element_ink(const AppState& s, std::size_t i, int w, int h) {
+    Ink ink;
+    ink.w = w, ink.h = h;
+    ink.on.assign(std::size_t(w) * std::size_t(h), false);
+    auto frame = compositor::drawing::PreviewFrame::create(std::uint32_t(w), std::uint32_t(h));
+    if (!frame) return ink;
+    compositor::overlay::render_canvas_overlays(s.overlay_canvas, *frame, float(w), float(h), {},
+                                                compositor::overlay::ElementRange{i, i + 1});
+    const auto px = frame->pixels();
+    Region box{w, h, 0, 0};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (px.data[std::size_t(y) * px.stride + std::size_t(x) * 4 + 3] > 60) {
+                ink.on[std::size_t(y) * std::size_t(w) + std::size_t(x)] = true;
+                box = {std::min(box.x0, x), std::min(box.y0, y), std::max(box.x1, x + 1), std::max(box.y1, y + 1)};
+            }
+    if (box.x0 < box.x1) ink.box = box;
+    return ink;
+}
 
 }  // namespace corvanta::app::editor_testing

@@ -47,22 +47,6 @@ bool in_column(OverlayType t) {
     return t == HeartRate || t == Power || t == Cadence || t == Elevation || t == Gradient || t == Clock;
 }
 
-// The box of what the preview paints for the layout's element i alone (drawn among the others, as
-// the preview draws it), at the preview's size; none where it paints nothing more than faintly.
-std::optional<Region> painted(const AppState& s, std::size_t i, int w, int h) {
-    auto frame = compositor::drawing::PreviewFrame::create(std::uint32_t(w), std::uint32_t(h));
-    if (!frame) return std::nullopt;
-    compositor::overlay::render_canvas_overlays(s.overlay_canvas, *frame, float(w), float(h), {},
-                                                compositor::overlay::ElementRange{i, i + 1});
-    const auto px = frame->pixels();
-    Region box{w, h, 0, 0};
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            if (px.data[std::size_t(y) * px.stride + std::size_t(x) * 4 + 3] > 60)
-                box = {std::min(box.x0, x), std::min(box.y0, y), std::max(box.x1, x + 1), std::max(box.y1, y + 1)};
-    if (box.x0 >= box.x1) return std::nullopt;
-    return box;
-}
 
 class StackedCardsClickJourney : public GpuLayerJourney, public ::testing::WithParamInterface<Case> {
 protected:
@@ -114,13 +98,13 @@ TEST_P(StackedCardsClickJourney, APressAtEachCardsMiddleSelectsItAndNoTwoClickBo
         const auto& e = elements[i];
         if (!e.visible || !in_column(e.overlay_type)) continue;
         const std::string name(compositor::layout::display_name(e.overlay_type));
-        const auto drawn = painted(d.state(), i, w, h);
-        ASSERT_TRUE(drawn) << "the preview paints no " << name;
+        const auto drawn = element_ink(d.state(), i, w, h).box;
+        ASSERT_LT(drawn.x0, drawn.x1) << "the preview paints no " << name;
         const auto& canvas = d.state().overlay_canvas;
         const auto shown = std::find_if(canvas.layout.elements.begin(), canvas.layout.elements.end(),
                                          [&](const auto& x) { return x.id == e.id; });
         ASSERT_NE(shown, canvas.layout.elements.end());
-        cards.push_back({name, e.id, *drawn, canvas.drawn_rect(*shown, area->width, area->height)});
+        cards.push_back({name, e.id, drawn, canvas.drawn_rect(*shown, area->width, area->height)});
     }
     ASSERT_EQ(cards.size(), 6u) << "the Full Dashboard stacks six readouts in its corners";
     if (const auto path = corvanta::testing::review_png_path(fmt::format("stacked_cards_{}.png", c.name))) {

@@ -3,8 +3,11 @@
 #include <cmath>
 
 #include "app/message/style_message.h"
+#include "app/views/kit/buttons.h"
 #include "app/views/look/button_style.h"
 #include "app/views/look/icons.h"
+#include "app/views/look/sidebar_texts.h"
+#include "core/shown_name.h"
 
 namespace corvanta::app::views {
 
@@ -106,7 +109,8 @@ std::vector<ui::Element> clip_rows(std::span<const ClipLabel> clips, std::option
         const bool is_current = current == clip.id, is_selected = selected == clip.id;
         auto number = ui::text(std::to_string(p + 1) + ".").size(10).color(is_current ? bs::ACCENT : bs::TEXT_DISABLED);
         number.width(16);
-        auto name = ui::text(std::string(clip.name)).size(12).color(is_current || is_selected ? bs::TEXT : bs::TEXT_DISABLED);
+        auto text = ui::text(side_panel_name(clip.name)).size(12).color(is_current || is_selected ? bs::TEXT : bs::TEXT_DISABLED);
+        auto name = ui::fitted_text(std::move(text), tooltip_text(shown_name(clip.name, kShownPathChars), 12));
         auto content = ui::row({number, name});
         content.spacing(4).align_y(ui::Align::Center);
         auto select = ui::button(content);

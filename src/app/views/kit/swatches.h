@@ -48,6 +48,8 @@ struct ClipLabel {
     std::string_view name;
 };
 // The files tab's VIDEO list: number slot, name, and a trash button that asks to remove the clip.
+// The name (a clip's file name) is shortened for the panel and cut to what the row leaves beside
+// the trash, whole on hover.
 std::vector<ui::Element> clip_rows(std::span<const ClipLabel> clips, std::optional<ClipId> current,
                                    std::optional<ClipId> selected);
 

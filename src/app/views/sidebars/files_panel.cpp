@@ -28,12 +28,9 @@ ui::Element video_content(const AppState& state) {
     const auto& clips = state.document.timeline.clips;
     if (clips.empty()) return accent_label_button("+ Load Video", ui::Padding(8, 16), Message{Message::OpenVideoDialog{}});
 
-    std::vector<std::string> names;
-    names.reserve(clips.size());
-    for (const auto& clip : clips) names.push_back(side_panel_name(clip.filename));
     std::vector<ClipLabel> labels;
     labels.reserve(clips.size());
-    for (std::size_t i = 0; i < clips.size(); ++i) labels.push_back({clips[i].id, names[i]});
+    for (const auto& clip : clips) labels.push_back({clip.id, clip.filename});
 
     // The clip the inspector shows is drawn as the selected row.
     std::optional<ClipId> inspected;

@@ -8,11 +8,13 @@
 
 #include "app/message/message.h"
 #include "app/state/editor_view_state.h"
+#include "app/views/kit/buttons.h"
 #include "app/views/look/button_style.h"
 #include "app/views/look/icons.h"
 #include "app/views/look/sidebar_icons.h"
 #include "app/views/look/sidebar_texts.h"
 #include "app/views/sidebars/files_panel.h"
+#include "core/shown_name.h"
 
 namespace corvanta::app::views {
 
@@ -44,12 +46,14 @@ ui::Element track_row(const TelemetryTrackEntry& e, ui::Color colour, bool activ
     auto chevron = icon_action(expanded ? icons::chevron_down() : icons::chevron_right(), 12, bs::TEXT_DISABLED,
                                track_message(TrackMessage::ToggleTrackIdInSet{e.id}));
 
+    // The name takes what the row leaves beside its eye and trash, cut there, whole on hover.
+    auto name = ui::text(side_panel_name(e.name)).size(12).line_height(1.3f).color(name_colour);
     auto label_content = ui::row({svg_icon(source_icon(e.source), 14, e.enabled ? bs::TEXT_MUTED : bs::TEXT_DISABLED),
                                   ui::space(Length::fixed(4), Length::shrink()),
-                                  ui::text(side_panel_name(e.name)).size(12).line_height(1.3f).color(name_colour)});
+                                  ui::fitted_text(std::move(name), tooltip_text(shown_name(e.name, kShownPathChars), 12))});
     label_content.align_y(ui::Align::Center);
     auto label = ui::button(label_content);
-    label.padding(ui::Padding(4, 8)).style(ui::ButtonStyleFn(bs::ghost));
+    label.width(Length::fill()).padding(ui::Padding(4, 8)).style(ui::ButtonStyleFn(bs::ghost));
     label.on_press(track_message(TrackMessage::SetPrimaryTrack{e.id}));
 
     auto eye = e.enabled
@@ -57,7 +61,7 @@ ui::Element track_row(const TelemetryTrackEntry& e, ui::Color colour, bool activ
                    : icon_action(sidebar_icons::eye_off(), 14, bs::TEXT_DISABLED, track_message(TrackMessage::ToggleTrack{e.id}));
     auto trash = icon_action(icons::trash(), 14, bs::TEXT_DISABLED, track_message(TrackMessage::RemoveTelemetryTrack{e.id}));
 
-    auto r = ui::row({chevron, label, ui::horizontal_space(), eye, trash});
+    auto r = ui::row({chevron, label, eye, trash});
     r.spacing(4).align_y(ui::Align::Center).width(Length::fill());
     auto box = ui::container(r);
     box.width(Length::fill()).padding(ui::Padding(4, 8));

@@ -343,5 +343,32 @@ TEST(ClipInspectors, RightSidebarShowsThemForTheSelection) {
     EXPECT_TRUE(t.exists("No telemetry loaded"));
 }
 
+// A clip's or a ride's long file name heads its inspector on one line at the sidebar's default
+// width: cut where the line ends, above the caption, and whole on hover.
+TEST(ClipInspectors, ALongNameHeadsTheInspectorOnOneLineAndShowsWholeOnHover) {
+    const std::string name = "lezyne_super_gps-garmin_fit-sample-bad-endian.fit";
+    auto video_state = with_clips({video(3, "GX010123_morning_ride_over_the_pass-2025-07-16.mp4")});
+    auto ride_state = telemetry_state();
+    ride_state.document.telemetry_track->source_name = name;
+    struct Case {
+        const char* what;
+        const AppState& state;
+        std::string title, caption;
+    };
+    for (const Case& c : {Case{"video clip", video_state, "GX010123_morning_ride_over_the_pass-2025-07-16.mp4", "Video Clip"},
+                          Case{"ride", ride_state, name, "Telemetry \xE2\x80\xA2 File"}}) {
+        SCOPED_TRACE(c.what);
+        ui::testing::ViewHarness h(right_sidebar(c.state));
+        const auto title = h.rect(c.title), caption = h.rect(c.caption);
+        ASSERT_TRUE(title && caption);
+        const auto drawn = h.drawn_text(c.title);
+        ASSERT_TRUE(drawn);
+        EXPECT_TRUE(drawn->ends_with("\xE2\x80\xA6")) << *drawn;
+        EXPECT_LE(title->y + title->height, caption->y) << "the name runs onto its caption";
+        EXPECT_LE(title->x + title->width, c.state.editor.right_sidebar_width) << "the name runs past the sidebar";
+        EXPECT_EQ(h.hover_tip(c.title), c.title);
+    }
+}
+
 }  // namespace
 }  // namespace corvanta::app::views::inspector

@@ -8,6 +8,7 @@
 #include "app/views/inspector/clip_controls.h"
 #include "app/views/inspector/drift_section.h"
 #include "app/views/inspector/section_kit.h"
+#include "app/views/kit/buttons.h"
 #include "app/views/look/button_style.h"
 #include "app/views/look/icons.h"
 #include "app/views/look/info_rows.h"
@@ -50,7 +51,8 @@ std::string track_title(const Document& document, const telemetry::TelemetryTrac
 ui::Element header(const Document& document, const telemetry::TelemetryTrack& track) {
     const std::string title = track_title(document, track);
     const bool strava = document.telemetry_source.strava_activity_id.has_value();
-    auto row = centred_row({svg_icon(icons::line_chart(), 20, bs::ACCENT), hgap(8), label(title, 14, bs::TEXT)});
+    // One line, as the video clip's: a long file name is cut where it ends and shown whole on hover.
+    auto row = centred_row({svg_icon(icons::line_chart(), 20, bs::ACCENT), hgap(8), fitted_label(label(title, 14, bs::TEXT))});
     return column({row, gap(4), caption(strava ? "Telemetry \xE2\x80\xA2 Strava Activity" : "Telemetry \xE2\x80\xA2 File")}, 0);
 }
 

@@ -175,5 +175,26 @@ TEST(HeaderSport, ListOffersFiveSportsAndShowsOneItDoesNotOffer) {
     EXPECT_TRUE(h.exists("Untitled Project"));
 }
 
+// A clip whose file name is long, as cameras and renamed files give them, leaves both selectors
+// where they can be used: the name is shortened in the header and shown whole on hover.
+TEST(HeaderSelectors, ALongClipNameLeavesTheAspectAndSportSelectorsInReach) {
+    const std::string names[] = {"VID_20250716_101500_morning_loop_over_the_pass.mp4",
+                                 "VID_20250716_101500_morning_loop_over_the_pass_with_the_club_and_friends_4k.mp4"};
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const fs::path clip = make_clip(name, 1);
+        ASSERT_FALSE(clip.empty());
+        FakeZenity zenity;
+        JourneyDriver d(program_editor());
+        open_clip(d, zenity, clip);
+        ASSERT_TRUE(choose(d, "header.aspect", "9:16 Portrait")) << d.last_refusal().value_or("");
+        EXPECT_EQ(d.find("header.aspect")->value, "9:16 Portrait");
+        ASSERT_TRUE(choose(d, "header.sport", "Running")) << d.last_refusal().value_or("");
+        EXPECT_EQ(d.state().document.project_sport_type, SportType::Running);
+        const std::string shown = d.find("header.clip_name")->text.content;
+        EXPECT_EQ(d.hover_tip("header.clip_name").value_or(shown), name) << "shown: " << shown;
+    }
+}
+
 }  // namespace
 }  // namespace corvanta::app

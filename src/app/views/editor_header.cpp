@@ -13,6 +13,7 @@
 #include "app/views/look/icons.h"
 #include "app/views/look/look.h"
 #include "app/views/look/spacing.h"
+#include "core/shown_name.h"
 #include "project/paths.h"
 #include "telemetry/importers/sport_tables.h"
 
@@ -23,6 +24,9 @@ namespace {
 using look::Icon;
 using project::AspectPreset;
 using telemetry::SportType;
+
+// What the bar's left half has room for beside the selectors at the window's default width.
+constexpr std::size_t kHeaderNameChars = 40;
 
 constexpr AspectPreset kAspects[] = {AspectPreset::Original, AspectPreset::Landscape16x9, AspectPreset::Portrait9x16,
                                      AspectPreset::Square1x1, AspectPreset::Portrait4x5};
@@ -125,10 +129,14 @@ ui::Element range_group(const AppState& state) {
 std::string time_text(double seconds) { return handlers::playback::timecode_text(seconds); }
 
 ui::Element editor_header(const AppState& state) {
-    auto name = look::label(state.active_video_path ? project::paths::display_text(state.active_video_path->filename())
-                                                    : std::string("Untitled Project"),
-                            13, look::kBright);
-    name.id("header.clip_name").wrap(false);
+    const std::string whole = state.active_video_path ? project::paths::display_text(state.active_video_path->filename())
+                                                      : std::string("Untitled Project");
+    // The name comes first in its half of the bar: a long one, shown whole, pushed the aspect and
+    // sport selectors past the middle, where they are cut off. Shortened, it is whole on hover.
+    const std::string shown = shown_name(whole, kHeaderNameChars);
+    auto label = look::label(shown, 13, look::kBright);
+    label.id("header.clip_name").wrap(false);
+    ui::Element name = shown == whole ? label : ui::tooltip(label, tooltip_text(whole, 12), ui::TooltipSide::Bottom);
     auto logo = ui::container(look::icon(Icon::Logo, 22, look::kAccent));
     logo.padding(ui::Padding(2, 4));
     auto left = ui::row({logo, hgap(4), name, hgap(24), aspect_group(state.document), hgap(8), sport_group(state.document)});

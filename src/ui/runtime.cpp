@@ -287,6 +287,7 @@ void Runtime::run_tasks(std::vector<detail::TaskAction> actions) {
                 break;
             case K::Focus:
                 store_.focused = "#" + a.target;
+                store_.select_whole = store_.focused;
                 g_text_focus.store(true, std::memory_order_relaxed);
                 break;
             case K::ScrollTo:
@@ -328,6 +329,13 @@ void Runtime::rebuild_view() {
                 e.initialised = true;
             }
             e.last_value = n.value;
+            // A field the program focused takes the keyboard with its text selected, so what is
+            // typed replaces it.
+            if (n.path == store_.select_whole && n.path == store_.focused) {
+                e.anchor = 0;
+                e.cursor = e.buffer.size();
+                store_.select_whole.clear();
+            }
         }
         if (n.kind == Kind::Canvas) {
             // A rebuild alone repaints nothing: only a program that paints differently does.

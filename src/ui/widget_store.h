@@ -69,6 +69,7 @@ public:
     std::size_t size() const { return states_.size(); }
 
     std::string focused;         // key of the focused text input, empty when none
+    std::string select_whole;    // key of a text input focused by a task: its whole text is selected once shown
     std::string open_pick_list;  // key of the pick list whose menu is open
     std::string open_menu;       // key of the menu bar with an open menu
     std::size_t open_menu_index = 0;

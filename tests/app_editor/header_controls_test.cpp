@@ -196,5 +196,28 @@ TEST(HeaderSelectors, ALongClipNameLeavesTheAspectAndSportSelectorsInReach) {
     }
 }
 
+// A press on the time readout opens its input with the keyboard there and the time selected: a
+// time typed straight away replaces it, and Enter moves the playhead there and closes the input.
+TEST(HeaderTime, ATimeTypedAfterAPressOnTheReadoutMovesThePlayhead) {
+    auto opener = std::make_shared<ScriptedOpener>();
+    opener->duration = 90;
+    const fs::path clip = make_clip("header_time.mp4", 90);
+    ASSERT_FALSE(clip.empty());
+    FakeZenity zenity;
+    JourneyDriver d(menu_application(opener, [](AppState&) {}));
+    open_clip(d, zenity, clip);
+    for (const auto& [typed, seconds, shown] : {std::tuple{"1:05", 65.0, "1:05"}, std::tuple{"12", 12.0, "0:12"}}) {
+        SCOPED_TRACE(typed);
+        ASSERT_TRUE(d.click("header.playhead"));
+        ASSERT_TRUE(d.find("header.timecode_input"));
+        d.type(typed);
+        d.key(ui::keys::Return);
+        EXPECT_DOUBLE_EQ(d.state().playhead_time, seconds);
+        EXPECT_FALSE(d.find("header.timecode_input")) << "the input stays open";
+        ASSERT_TRUE(d.find("header.playhead"));
+        EXPECT_TRUE(ui::find_by_text(*d.find("header.playhead"), shown)) << "the readout does not show " << shown;
+    }
+}
+
 }  // namespace
 }  // namespace corvanta::app

@@ -124,10 +124,12 @@ struct PlaybackRouter {
     }
     Task operator()(const P::JumpToStart&) { return seek_sequence(state, 0), Task::none(); }
     Task operator()(const P::JumpToEnd&) { return seek_sequence(state, state.duration_seconds), Task::none(); }
+    // The readout becomes an input that takes the keyboard at once, its time selected, so a time
+    // typed straight after the click replaces it and Enter goes there.
     Task operator()(const P::StartTimecodeEdit&) {
         state.editor.timecode_editing = true;
         state.editor.timecode_input = timecode_text(state.playhead_time);
-        return Task::none();
+        return Task::focus("header.timecode_input");
     }
     Task operator()(const P::TimecodeInputChanged& m) {
         state.editor.timecode_input = m.text;

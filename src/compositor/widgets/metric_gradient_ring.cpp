@@ -104,7 +104,9 @@ void draw_metric_gradient_ring(DrawTarget& frame, const RectF& r, std::string_vi
     float text_x = side_x;
     float column = icon_labels ? 0.26f * r.h : text_width(label, label_drawn, font);
     if (has_unit) column = std::fmax(column, text_width(unit, unit_drawn, font));
-    if ((!icon_labels && label_drawn > label_size) || (has_unit && unit_drawn > unit_size))
+    // So does the column of an upright readout (one dragged narrow), whose side holds no label.
+    if ((!icon_labels && label_drawn > label_size) || (has_unit && unit_drawn > unit_size) ||
+        (r.w < r.h && side_x + column > r.x + r.w))
         text_x = std::fmin(side_x, r.x + r.w - column);
     const float inner = fit.inner, outer = fit.outer, big_r = fit.radius;
     text_x = std::fmax(text_x, r.x + 2.0f * big_r + margin);

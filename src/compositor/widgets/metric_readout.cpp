@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "compositor/drawing/fitted_text.h"
 #include "compositor/drawing/legible_frame.h"
@@ -176,7 +178,30 @@ void draw_metric_segmented_led(DrawTarget& frame, const RectF& given, std::strin
         const float text_bottom = stacked ? value_y + value_half : line_y + std::fmax(label_half, value_half);
         const float row_top = std::fmax(r.y + 0.375f * r.h, line_y + std::fmax(label_half, value_half) + clear);
         const float cells_top = std::fmax(r.y + 0.375f * r.h, text_bottom + clear);
-        const float unit_half = 0.5f * text::cap_height_em(unit_font) * readable_size(0.13f * r.h, unit_font);
+        // A unit wider than the card between its sides (a status with its average) sets each of its
+        // parts on a line of its own, centred, the last where the one line stands and the lamps
+        // ending above the first; a part still too wide is set smaller, never below the least size,
+        // and breaks between its words only where that is not enough.
+        const float unit_room = r.w - 2.0f * side;
+        const auto unit_width = [&](std::string_view t, float size) {
+            return text_width(t, readable_size(size, unit_font), unit_font);
+        };
+        float unit_size = 0.13f * r.h;
+        if (!unit.empty() && unit_width(unit, unit_size) > unit_room)
+            for (std::size_t at = 0; at < unit.size();) {
+                const std::size_t end = std::min(unit.find("  ", at), unit.size());
+                if (const float w = unit_width(unit.substr(at, end - at), unit_size); w > unit_room) unit_size *= unit_room / w;
+                at = end + 2;
+            }
+        const float unit_drawn = readable_size(unit_size, unit_font);
+        const float unit_half = 0.5f * text::cap_height_em(unit_font) * unit_drawn;
+        const std::vector<std::string> unit_lines =
+            unit.empty()
+                ? std::vector<std::string>{}
+                : wrapped_lines(unit, [&](const std::string& t) { return text_width(t, unit_drawn, unit_font) <= unit_room; });
+        const float unit_step = 1.2f * unit_drawn;
+        const float unit_rise = unit_lines.empty() ? 0.0f : static_cast<float>(unit_lines.size() - 1) * unit_step;
+        const std::string last_unit = unit_lines.empty() ? std::string() : unit_lines.back();
         const auto lamps_bottom = [&](float drop) {
             return std::fmin(r.y + 0.725f * r.h + drop,
                              unit.empty() ? r.y + r.h + drop - clear : r.y + 0.85f * r.h + drop - unit_half - clear);
@@ -185,19 +210,23 @@ void draw_metric_segmented_led(DrawTarget& frame, const RectF& given, std::strin
         // 9:16): the readout grows down for them too.
         const float least_lamp = legible_px(6.0f);
         const float drop = cells_top - row_top + std::fmax(0.0f, least_lamp - (lamps_bottom(cells_top - row_top) - cells_top));
-        const float unit_y = r.y + 0.85f * r.h + drop;
-        const float cells_bottom = lamps_bottom(drop);
+        // The unit's lines over one give up at most half the lamps' height; the readout grows down by
+        // the rest.
+        const float one_line_bottom = lamps_bottom(drop);
+        const float kept = cells_top + std::fmax(least_lamp, 0.5f * (one_line_bottom - cells_top));
+        const float cells_bottom = std::fmax(one_line_bottom - unit_rise, std::fmin(kept, one_line_bottom));
+        const float unit_y = r.y + 0.85f * r.h + drop + (cells_bottom - (one_line_bottom - unit_rise));
         // A raised unit keeps on the card too, the descenders of "bpm" and "rpm" with it.
         float unit_bottom = unit_y + unit_half + 0.5f * clear;
-        if (const float unit_drawn = readable_size(0.13f * r.h, unit_font); !unit.empty() && unit_drawn > 0.13f * r.h)
-            if (const auto l = text::layout_text(
-                    make_run(std::string(unit), {r.x + 0.5f * r.w, unit_y}, {}, unit_drawn, unit_font, HAlign::Center)))
+        if (!unit.empty() && unit_drawn > unit_size)
+            if (const auto l =
+                    text::layout_text(make_run(last_unit, {r.x + 0.5f * r.w, unit_y}, {}, unit_drawn, unit_font, HAlign::Center)))
                 unit_bottom = std::fmax(unit_bottom, l->baseline + l->descent + 0.5f * clear);
         // On a small upright file (a narrow one, a 720p or 4:5 one) the card's edge, a pixel or two
         // under the descenders, blurs into them: the letters' own ink keeps a whole gap from it.
         if ((on_narrow_file() || on_small_upright_file()) && !unit.empty())
-            if (const auto ink = readable_ink(
-                    make_run(std::string(unit), {r.x + 0.5f * r.w, unit_y}, {}, 0.13f * r.h, unit_font, HAlign::Center)))
+            if (const auto ink =
+                    readable_ink(make_run(last_unit, {r.x + 0.5f * r.w, unit_y}, {}, unit_size, unit_font, HAlign::Center)))
                 unit_bottom = std::fmax(unit_bottom, ink->y + ink->h + clear);
         const float card_h = unit.empty() ? r.h + drop : std::fmax(r.h + drop, unit_bottom - r.y);
         if (!draw) return r.y + card_h;
@@ -226,8 +255,10 @@ void draw_metric_segmented_led(DrawTarget& frame, const RectF& given, std::strin
             else
                 draw_unlit_led_lamp(frame, cell, radius, opacity);
         }
-        frame.fill_text(make_run(std::string(unit), {r.x + 0.5f * r.w, unit_y}, {0.6f, 0.65f, 0.6f, 0.8f * opacity}, 0.13f * r.h,
-                                 unit_font, HAlign::Center));
+        for (std::size_t i = 0; i < unit_lines.size(); ++i)
+            frame.fill_text(make_run(unit_lines[i],
+                                     {r.x + 0.5f * r.w, unit_y - static_cast<float>(unit_lines.size() - 1 - i) * unit_step},
+                                     {0.6f, 0.65f, 0.6f, 0.8f * opacity}, unit_size, unit_font, HAlign::Center));
         return r.y + card_h;
     };
     // A card grown down for its raised texts ran its unit off the frame's bottom edge (on a narrow

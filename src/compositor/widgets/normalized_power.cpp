@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <fmt/format.h>
+#include <string>
+#include <vector>
 
 #include "compositor/drawing/legible_frame.h"
 #include "compositor/drawing/shapes.h"
@@ -70,6 +72,95 @@ void centred_status(const Ctx& c, std::string_view status, std::optional<float> 
     text(c, average_text(*average), x, y, colour, size, font, HAlign::Center, c.look.bold_labels);
 }
 
+// The modern status card's title, status and average, centred one under another. A card narrower
+// than the title sets it smaller, never below the status under it, and on two lines where one would
+// have to be smaller still; a status wider than the card breaks between its words, the average
+// under its last line.
+void modern_status(const Ctx& c, std::string_view status, std::optional<float> average) {
+    const RectF& r = c.r;
+    const Font plain = default_font();
+    const float x = r.x + 0.5f * r.w, room = 0.92f * r.w;
+    const auto width = [&](const std::string& t, float size) {
+        return readable_width(make_run(t, {x, r.y}, {}, size, plain, HAlign::Center));
+    };
+    const float title_size = 0.18f * r.h, status_size = 0.12f * r.h;
+    const auto fitted = [&](const std::string& t) {
+        const float w = width(t, title_size);
+        return w > room ? title_size * room / w : title_size;
+    };
+    std::vector<std::string> title{"Normalized Power"};
+    float size = fitted(title.front());
+    if (size < status_size) {
+        title = {"Normalized", "Power"};
+        size = std::fmax(status_size, std::fmin(fitted(title[0]), fitted(title[1])));
+    }
+    const float title_step = 1.15f * size;
+    for (std::size_t i = 0; i < title.size(); ++i)
+        c.frame.fill_text(make_run(title[i], {x, r.y + 0.4f * r.h - static_cast<float>(title.size() - 1 - i) * title_step},
+                                   {1, 1, 1, 0.95f * c.op}, size, plain, HAlign::Center));
+    const auto lines = wrapped_lines(status, [&](const std::string& t) { return width(t, status_size) <= room; });
+    const float step = 1.2f * status_size;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        c.frame.fill_text(make_run(lines[i], {x, r.y + 0.58f * r.h + static_cast<float>(i) * step}, accent_at(c.style, c.op),
+                                   status_size, plain, HAlign::Center));
+    if (average)
+        c.frame.fill_text(make_run(average_text(*average), {x, r.y + 0.73f * r.h + static_cast<float>(lines.size() - 1) * step},
+                                   {1, 1, 1, 0.55f * c.op}, 0.1f * r.h, plain, HAlign::Center));
+}
+
+// The gradient ring's status, left-aligned in the column its label stands in beside the ring. A
+// line too wide for the room right of the ring breaks (the average first), the lines raised so the
+// last stands where the one line would, and moves left as far as the ring where it must. A card
+// whose status row lies under the ring (an upright one) gives the lines its whole width, going down.
+void ring_status(const Ctx& c, const std::string& full, Rgba colour, const Font& font) {
+    const RectF& r = c.r;
+    const float size = 0.11f * r.h, step = 1.2f * size;
+    // The ring as the readout fits it round "--", and the room it keeps from the texts beside it.
+    const RingFit fit = fit_ring_value(r, "--", false, font, c.look.bold_labels);
+    const float part_r = 0.45f * std::fmin(0.4f * r.w, r.h);
+    const float clear = std::fmax(legible_px(6.0f), std::fmax(legible_px(3.0f), 0.06f * part_r));
+    const float pad = legible_px(4.0f);
+    const float right = r.x + r.w - pad;
+    const float last_y = r.y + 0.78f * r.h;
+    const float half = 0.5f * readable_cap_height(size, font);
+    const bool beside = last_y - half - clear < r.y + 0.5f * r.h + fit.radius;
+    const float left = beside ? r.x + 0.5f * r.w + fit.radius + clear : r.x + pad;
+    const auto width = [&](const std::string& t) {
+        return readable_width(make_run(t, {r.x, last_y}, colour, size, font, HAlign::Left));
+    };
+    const auto lines = wrapped_lines(full, [&](const std::string& t) { return width(t) <= right - left; });
+    float widest = 0.0f;
+    for (const auto& l : lines) widest = std::fmax(widest, width(l));
+    const float x = std::fmax(left, std::fmin(r.x + 0.75f * r.w, right - widest));
+    const float n = static_cast<float>(lines.size() - 1);
+    const float first = beside ? last_y - n * step : std::fmin(last_y, r.y + r.h - pad - half - n * step);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        text(c, lines[i], x, first + static_cast<float>(i) * step, colour, size, font, HAlign::Left, c.look.bold_labels);
+}
+
+// Cyberpunk's status, right-aligned on the row the readout's label starts. A line too wide for the
+// card breaks (the average first), the lines raised so the last stands where the one line would; a
+// last line that would run into the label rises a line clear of it.
+void cyberpunk_status(const Ctx& c, const std::string& full, Rgba colour, const Font& font) {
+    const RectF& r = c.r;
+    const float size = 0.1f * r.h, step = 1.2f * size;
+    const float right = r.x + 0.97f * r.w;
+    const float left = r.x + std::fmax(0.025f * r.w, legible_px(5.0f));
+    const auto width = [&](const std::string& t) {
+        return readable_width(make_run(t, {right, r.y}, colour, size, font, HAlign::Right));
+    };
+    const auto lines = wrapped_lines(full, [&](const std::string& t) { return width(t) <= right - left; });
+    const float label_w =
+        c.look.icon_labels
+            ? 0.156f * r.h
+            : readable_width(make_run("NP", {left, r.y}, colour, 0.12f * r.h, cyberpunk_font(c.style), HAlign::Left));
+    const bool rises = width(lines.back()) > right - (left + label_w + legible_px(5.0f));
+    const float last_y = r.y + 0.88f * r.h - (rises ? step : 0.0f);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        text(c, lines[i], right, last_y - static_cast<float>(lines.size() - 1 - i) * step, colour, size, font, HAlign::Right,
+             c.look.bold_labels);
+}
+
 void draw_status(const Ctx& given, std::string_view status, std::optional<float> average) {
     const auto& look = given.look;
     // The card's status line under its title: a card too small for its smallest line to stay
@@ -84,17 +175,9 @@ void draw_status(const Ctx& given, std::string_view status, std::optional<float>
                             : legible_layout(given.frame, given.r,
                                              (look.style == MetricStyle::Cyberpunk ? 0.1f : 0.11f) * given.r.h, status_font);
     const Ctx c{given.frame, grown, given.op, look, given.style};
-    const RectF& r = c.r;
     if (look.style == MetricStyle::Modern) {
         card(c);
-        const Font plain = default_font();
-        c.frame.fill_text(make_run("Normalized Power", {r.x + 0.5f * r.w, r.y + 0.4f * r.h}, {1, 1, 1, 0.95f * c.op}, 0.18f * r.h,
-                                   plain, HAlign::Center));
-        c.frame.fill_text(make_run(std::string(status), {r.x + 0.5f * r.w, r.y + 0.58f * r.h}, accent_at(c.style, c.op),
-                                   0.12f * r.h, plain, HAlign::Center));
-        if (average)
-            c.frame.fill_text(make_run(average_text(*average), {r.x + 0.5f * r.w, r.y + 0.73f * r.h},
-                                       {1, 1, 1, 0.55f * c.op}, 0.1f * r.h, plain, HAlign::Center));
+        modern_status(c, status, average);
         return;
     }
     const std::string full = normalized_power_status_text(status, average);
@@ -104,9 +187,9 @@ void draw_status(const Ctx& given, std::string_view status, std::optional<float>
     const Font font = status_font;
     const Rgba colour = accent_at(c.style, 0.9f * c.op);
     if (look.style == MetricStyle::GradientRing)
-        text(c, full, r.x + 0.75f * r.w, r.y + 0.78f * r.h, colour, 0.11f * r.h, font, HAlign::Left, look.bold_labels);
+        ring_status(c, full, colour, font);
     else if (look.style == MetricStyle::Cyberpunk)
-        text(c, full, r.x + 0.97f * r.w, r.y + 0.88f * r.h, colour, 0.1f * r.h, font, HAlign::Right, look.bold_labels);
+        cyberpunk_status(c, full, colour, font);
     else
         centred_status(c, status, average, colour, font);
 }

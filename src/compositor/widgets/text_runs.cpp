@@ -21,6 +21,49 @@ TextRun make_run(std::string content, PointF position, Rgba colour, float size, 
     return run;
 }
 
+namespace {
+
+std::vector<std::string> pieces_of(std::string_view text, std::string_view separator) {
+    std::vector<std::string> out;
+    for (std::size_t at = 0; at <= text.size();) {
+        const std::size_t end = std::min(text.find(separator, at), text.size());
+        if (end > at) out.emplace_back(text.substr(at, end - at));
+        at = end + separator.size();
+    }
+    return out;
+}
+
+// The pieces joined by `separator` into as few lines as fit, in order.
+std::vector<std::string> joined_while_fitting(const std::vector<std::string>& pieces, std::string_view separator,
+                                              const std::function<bool(const std::string&)>& fits) {
+    std::vector<std::string> out;
+    for (const auto& p : pieces) {
+        if (!out.empty())
+            if (std::string longer = out.back() + std::string(separator) + p; fits(longer)) {
+                out.back() = std::move(longer);
+                continue;
+            }
+        out.push_back(p);
+    }
+    return out;
+}
+
+}  // namespace
+
+std::vector<std::string> wrapped_lines(std::string_view text, const std::function<bool(const std::string&)>& fits) {
+    if (fits(std::string(text))) return {std::string(text)};
+    std::vector<std::string> out;
+    for (const auto& line : joined_while_fitting(pieces_of(text, "  "), "  ", fits)) {
+        if (fits(line)) {
+            out.push_back(line);
+            continue;
+        }
+        for (auto& word_line : joined_while_fitting(pieces_of(line, " "), " ", fits)) out.push_back(std::move(word_line));
+    }
+    if (out.empty()) out.emplace_back(text);
+    return out;
+}
+
 void fill_text_with_shadow(DrawTarget& frame, const TextRun& run, float k) {
     TextRun shadow = run;
     shadow.position = {run.position.x + 0.06f * run.size, run.position.y + 0.06f * run.size};

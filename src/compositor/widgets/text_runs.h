@@ -2,8 +2,10 @@
 // Text runs as the widgets draw them: line height 1.2, no width limit, the drop shadow that
 // Bold Labels adds, and the outline that keeps a plain run legible over bright footage.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "compositor/drawing/draw_target.h"
 
@@ -36,6 +38,11 @@ void draw_run(DrawTarget& frame, const TextRun& run, float k, Backing backing);
 // size) start on whole pixels at their left and top: a thin slant drawn small then crosses the same
 // pixels wherever it stands. Not by more: a letter's ink a pixel lower moves what keeps clear of it.
 [[nodiscard]] TextRun on_whole_pixels(TextRun run);
+// The text as lines that each `fits`, broken at its spaces as few times as it can: first where two
+// spaces set its parts apart (a status and its average), then between the words of a part still too
+// wide. A word too wide for the room stands on a line alone. The whole text when it fits.
+[[nodiscard]] std::vector<std::string> wrapped_lines(std::string_view text, const std::function<bool(const std::string&)>& fits);
+
 // The grade's unit: a slash between two small rings, its strokes under a pixel wide at the least
 // size. Raised to it, the readouts lay it on whole pixels: where its slash happened to cross pixel
 // edges, its casing left pixels of sky half covered at the slash's ends, and the "%" read at 2.3:1

@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "compositor/drawing/cairo_frame.h"
 #include "compositor/drawing/pixel_support.h"
 #include "compositor/drawing/recording_frame.h"
+#include "compositor/widgets/text_runs.h"
 #include "widget_test_support.h"
 
 namespace corvanta::compositor::drawing {
@@ -75,27 +78,49 @@ TEST(NormalizedPowerTest, StatusCards) {
     EXPECT_TRUE(hidden.ops().empty());
 }
 
-// An upright file's cards are narrower than the status line with its average: at the size the race
-// broadcast NP card of a 1080x1920 file is drawn, each look setting the status centred under the
-// value keeps it inside the card.
+// Lines break where two spaces part a status from its average before they break between words,
+// join back whatever fits, and leave a word too wide for the room on a line alone.
+TEST(NormalizedPowerTest, StatusLinesBreakAtTheAverageFirst) {
+    struct Case {
+        const char* text;
+        std::size_t room;  // characters
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"30s buffer  AVG 1085W", 21, {"30s buffer  AVG 1085W"}},
+        {"30s buffer  AVG 1085W", 12, {"30s buffer", "AVG 1085W"}},
+        {"30s buffer  AVG 1085W", 6, {"30s", "buffer", "AVG", "1085W"}},
+        {"W  AVG 1085W", 10, {"W", "AVG 1085W"}},
+        {"No power data", 9, {"No power", "data"}},
+        {"No power data", 3, {"No", "power", "data"}},
+        {"a  b  c", 4, {"a  b", "c"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(wrapped_lines(c.text, [&](const std::string& t) { return t.size() <= c.room; }), c.lines)
+            << c.text << " in " << c.room;
+}
+
+// The status line with its average is wider than a narrow card: in every look, drawn into the
+// card race broadcast draws on a 1080x1920 file (a card a user may also drag any look's card to,
+// shift held) and into the card a preset's NP readout grows to there, the status keeps inside it.
 TEST(NormalizedPowerTest, TheStatusStaysInsideANarrowCard) {
-    const RectF card{40, 40, 128, 165};
+    const RectF cards[] = {{40, 40, 128, 165}, {40, 40, 262, 112}};
     const std::pair<const char*, std::optional<NormalizedPowerReading>> readings[] = {
         {"buffering", NormalizedPowerReading{0, 1085.4f, true}}, {"no power", std::nullopt}};
-    for (const auto style : {MetricStyle::RaceBroadcast, MetricStyle::Editorial, MetricStyle::Apex, MetricStyle::Anime,
-                             MetricStyle::VoxelLuxe, MetricStyle::RetroPixel, MetricStyle::Minimal}) {
-        for (const auto& [name, reading] : readings) {
-            SCOPED_TRACE(::testing::Message() << "style " << static_cast<int>(style) << ", " << name);
-            auto f = PreviewFrame::create(208, 245).value();
-            draw_normalized_power(f, card, reading, 1.0f, {.style = style, .show_average = true});
-            const auto box = testing::ink_box(f, 40);
-            ASSERT_FALSE(box.empty());
-            EXPECT_GE(box.x0, int(card.x) - 1);
-            EXPECT_LE(box.x1, int(card.x + card.w) + 1);
-            EXPECT_GE(box.y0, int(card.y) - 1);
-            EXPECT_LE(box.y1, int(card.y + card.h) + 1);
-        }
-    }
+    for (const auto& card : cards)
+        for (std::uint8_t n = 0; n <= static_cast<std::uint8_t>(MetricStyle::Anime); ++n)
+            for (const auto& [name, reading] : readings) {
+                const auto style = static_cast<MetricStyle>(n);
+                SCOPED_TRACE(::testing::Message() << "style " << int(n) << ", " << name << ", " << card.w << " x " << card.h);
+                auto f = PreviewFrame::create(int(card.w) + 80, int(card.h) + 80).value();
+                draw_normalized_power(f, card, reading, 1.0f, {.style = style, .show_average = true});
+                const auto box = testing::ink_box(f, 40);
+                ASSERT_FALSE(box.empty());
+                EXPECT_GE(box.x0, int(card.x) - 1);
+                EXPECT_LE(box.x1, int(card.x + card.w) + 1);
+                EXPECT_GE(box.y0, int(card.y) - 1);
+                EXPECT_LE(box.y1, int(card.y + card.h) + 1);
+            }
 }
 
 TEST(NormalizedPowerTest, CyberpunkSegments) {

@@ -86,14 +86,17 @@ TextRun broadcast_value_run(std::string_view text, PointF at, float size, const 
 
 namespace {
 
+// The room between a text and the ink below it that keeps their outlines and casings a reader's
+// gap apart (their edges blur a pixel each way).
+float text_gap(float outline) { return outline + legible_px(2.0f * Casing{}.reach + 4.0f) + 1.0f; }
+
 // Where the value and its unit, raised to stay legible or set large, would meet: the unit moves
-// down towards the bar, then the value up towards the caption's rule, until their outlines and
-// casings keep a reader's gap (their letters' edges blur a pixel each way). What they are still
-// short of it by.
+// down towards the bar, then the value up towards the caption's rule, until they keep a reader's
+// gap. What they are still short of it by.
 float keep_unit_below(TextRun& number, TextRun& unit, const RectF& r, float outline, float bar_top) {
     const auto value_ink = readable_ink(number), unit_ink = readable_ink(unit);
     if (!value_ink || !unit_ink) return 0.0f;
-    const float gap = outline + legible_px(2.0f * Casing{}.reach + 4.0f) + 1.0f;
+    const float gap = text_gap(outline);
     float short_by = value_ink->y + value_ink->h + gap - unit_ink->y;
     if (!(short_by > 0.0f)) return 0.0f;
     const float down = std::clamp(bar_top - gap - (unit_ink->y + unit_ink->h), 0.0f, short_by);
@@ -189,6 +192,12 @@ void draw_metric_race_broadcast(DrawTarget& frame, const RectF& given, OverlayTy
     size = std::fmax(size, file_px(kLeastValueSize));
     number.size = size;
     percent.size = kPercentSize * size;
+    // The bar, the flat strip and the ramp keep, casing included, a reader's gap inside the
+    // card's rim: at 0.075 of the width from the sides and down to 0.963 of the height they sat
+    // on it wherever the card is small against the file, its texts raised to stay legible.
+    const float inset = 0.5f * line + std::fmax(legible_px(Casing{}.reach), 1.25f) + legible_px(4.0f) + 1.0f;
+    const float hb = std::max(0.045f * r.h, file_px(3.0f)), least_hb = file_px(2.0f);
+    const float bar_top = std::fmin(r.y + 0.918f * r.h, r.y + r.h - inset - hb);
     std::optional<TextRun> unit_run;
     if (!gradient && !unit.empty()) {
         const float us = std::max((compact ? 0.11f : 0.13f) * r.h, file_px(8.0f));
@@ -199,9 +208,20 @@ void draw_metric_race_broadcast(DrawTarget& frame, const RectF& given, OverlayTy
     // reader's gap between the value and its unit: the card grows down until they keep it.
     float drop = 0.0f;
     if (unit_run && compact && on_narrow_file() && !(secondary && !secondary->empty())) {
-        TextRun n = number, u = *unit_run;
-        drop = std::ceil(keep_unit_below(n, u, r, outline_width(st, r.h), r.y + 0.918f * r.h));
+        // A unit already as low as the bar lets it goes down only by what the card grows past that.
+        for (int pass = 0; pass < 3; ++pass) {
+            TextRun n = number, u = *unit_run;
+            const float short_by = keep_unit_below(n, u, r, outline_width(st, r.h), bar_top + drop);
+            if (!(short_by > 0.0f)) break;
+            drop += std::ceil(short_by);
+        }
     }
+    if (unit_run) keep_unit_below(number, *unit_run, r, outline_width(st, r.h), bar_top + drop);
+    // The bar, at its thinnest, keeps a reader's gap below the unit as well as inside the rim: where
+    // the card has no room for both, it grows down by the rest.
+    const auto unit_ink = unit_run ? readable_ink(*unit_run) : std::nullopt;
+    const float below_unit = unit_ink ? unit_ink->y + unit_ink->h + text_gap(outline_width(st, r.h)) : r.y;
+    drop += std::ceil(std::fmax(below_unit + least_hb + inset - (r.y + r.h + drop), 0.0f));
     const RectF card{r.x, r.y, r.w, r.h + drop};
 
     draw_race_broadcast_plate(frame, card, op);
@@ -216,7 +236,6 @@ void draw_metric_race_broadcast(DrawTarget& frame, const RectF& given, OverlayTy
 
     if (!gradient) {
         if (unit_run) {
-            keep_unit_below(number, *unit_run, r, outline_width(st, r.h), r.y + 0.918f * r.h + drop);
             draw(number);
             draw(*unit_run);
         } else {
@@ -244,31 +263,32 @@ void draw_metric_race_broadcast(DrawTarget& frame, const RectF& given, OverlayTy
     const float xb = r.x + 0.075f * r.w;
     const float bar = r.w - 0.15f * r.w;
     const Rgba track{1.0f, 1.0f, 1.0f, 0.18f * op};
+    const float x0 = std::fmax(xb, r.x + inset);
+    const float x1 = std::fmin(xb + bar, r.x + r.w - inset);
     if (!gradient) {
-        const float top = r.y + 0.918f * r.h + drop;
-        const float hb = std::max(0.045f * r.h, file_px(3.0f));
-        frame.fill(rect_path(xb, top, bar, hb), track);
-        const float filled = clamp_to(finite_or_zero(fraction), 0.0f, 1.0f) * bar;
+        // Clear of the rim the bar may rise towards the unit: it thins to keep its gap from it.
+        const float foot = std::fmin(r.y + 0.918f * r.h + hb, r.y + r.h - inset) + drop;
+        const float top = std::fmax(foot - hb, std::fmin(below_unit, foot - least_hb));
+        const float height = foot - top;
+        frame.fill(rect_path(x0, top, x1 - x0, height), track);
+        const float filled = clamp_to(finite_or_zero(fraction), 0.0f, 1.0f) * (x1 - x0);
         if (filled > 0.0f) {
             const Rgba accent = context.accent_color;
             const Rgba fill = accent == Rgba{0, 0, 0, 0} ? rgb255(242, 195, 19, op) : times_alpha(accent, op);
-            frame.fill(rect_path(xb, top, filled, hb), fill);
+            frame.fill(rect_path(x0, top, filled, height), fill);
         }
         return;
     }
+    // The strip stands where the ramp's foot would.
+    const float base = std::fmin(r.y + 0.94f * r.h, r.y + r.h - inset);
     const auto grade = read_grade(value);
     if (!grade) {
-        frame.fill(rect_path(xb, r.y + 0.915f * r.h, bar, std::max(0.025f * r.h, file_px(2.0f))), track);
+        const float hs = std::max(0.025f * r.h, file_px(2.0f));
+        frame.fill(rect_path(x0, std::fmin(r.y + 0.915f * r.h, base - hs), x1 - x0, hs), track);
         return;
     }
     const float g = *grade;
-    // The ramp and its casing keep a reader's gap inside the card's rim: on a small card, its
-    // texts raised to stay legible, the ramp at 0.94 of the height and 0.075 of the width from
-    // the sides sat on the rim.
-    const float inset = 0.5f * line + std::fmax(legible_px(Casing{}.reach), 1.25f) + legible_px(4.0f) + 1.0f;
-    const float x0 = std::fmax(xb, r.x + inset);
     const float length = std::fmin(xb + bar, r.x + r.w - inset - 0.5f) - x0;
-    const float base = std::fmin(r.y + 0.94f * r.h, r.y + r.h - inset);
     const float top = base - 0.035f * r.h;
     const float rise = clamp_to(g / 15.0f, -1.0f, 1.0f) * 0.103f * r.h;
     // A descent's top line falls to the right from as high as a climb's rise reaches down to the

@@ -36,7 +36,8 @@ struct File {
     ls::Shape shape;
 };
 constexpr File kFiles[] = {{"landscape", {1920, 1080}}, {"portrait", {1080, 1920}},  {"square", {1080, 1080}},
-                           {"small", {960, 540}},       {"upright_540", {540, 960}}, {"square_720", {720, 720}}};
+                           {"small", {960, 540}},       {"upright_540", {540, 960}}, {"square_720", {720, 720}},
+                           {"square_540", {540, 540}},  {"upright_720", {720, 1280}}};
 // Descents and climbs as steep as rides reach and past them, the journeys' -12.4 % among them.
 constexpr float kGrades[] = {-25.0f, -20.0f, -15.0f, -12.4f, -8.0f, -3.0f, 0.0f, 4.5f, 12.0f, 20.0f, 25.0f};
 
@@ -138,6 +139,123 @@ TEST_P(BroadcastGradeRampTest, TheRampKeepsInsideItsCardClearOfTheTextsAndNeighb
 }
 
 INSTANTIATE_TEST_SUITE_P(FullDashboard, BroadcastGradeRampTest,
+                         ::testing::Combine(::testing::Range<std::size_t>(0, std::size(kFiles)), ::testing::Bool()),
+                         [](const auto& info) {
+                             return fmt::format("{}_{}", kFiles[std::get<0>(info.param)].name,
+                                                std::get<1>(info.param) ? "imperial" : "metric");
+                         });
+
+// The other race-broadcast cards of the Full Dashboard, of the Race Broadcast preset and of the
+// cycling layout as the look sheet shows it draw a plain progress bar along their foot, the grade
+// card a flat strip when its grade is no number. At 0.075 of the width from the sides and down to
+// 0.963 of the height, on small cards, their texts raised to stay legible, the bar and its casing
+// sat on the rim: the Elevation card's at 540 x 960 ran past it. They keep a reader's gap inside
+// it, as the ramp does, and clear of the unit above them.
+struct BarScene {
+    const char* name;
+    std::size_t preset;  // past the presets: the look sheet's cycling layout
+};
+constexpr BarScene kBarScenes[] = {{"Full Dashboard", 0}, {"Race Broadcast", 7}, {"look sheet", presets::kPresetCount}};
+
+std::vector<layout::OverlayElement> shown_in(const BarScene& scene) {
+    if (scene.preset >= presets::kPresetCount) return ls::shown_elements(ls::Layout::Cycling);
+    std::vector<layout::OverlayElement> out;
+    for (const auto& e : presets::preset_at(scene.preset).layout.elements)
+        if (e.visible) out.push_back(e);
+    return out;
+}
+
+// The scene in race broadcast with every element but those of `kind` see-through.
+overlay::OverlayCanvas scene_canvas(const BarScene& scene, OverlayType kind, const ls::Ride& ride, ls::Shape shape, bool imperial) {
+    const auto only = [kind](const layout::OverlayElement& e) { return e.overlay_type == kind; };
+    if (scene.preset < presets::kPresetCount)
+        return presets::race_broadcast_canvas(presets::preset_at(scene.preset), only, ride, shape, imperial);
+    auto elements = ls::shown_elements(ls::Layout::Cycling);
+    for (auto& e : elements)
+        if (!only(e)) e.opacity = 0.0f;
+    return ls::canvas_for(std::move(elements), ls::look_named("race_broadcast"), ride, shape, false, imperial);
+}
+
+bool broadcast_plate(const OpInk& o) {
+    return std::abs(o.colour.r - 7.0f / 255.0f) < 1e-3f && std::abs(o.colour.g - 15.0f / 255.0f) < 1e-3f &&
+           std::abs(o.colour.b - 20.0f / 255.0f) < 1e-3f;
+}
+
+struct BroadcastCardBarTest : DrawsAsExported<::testing::TestWithParam<Case>> {};
+
+TEST_P(BroadcastCardBarTest, TheBarAndStripKeepInsideTheRimClearOfTheTexts) {
+    const auto& [file, imperial] = GetParam();
+    const ls::Shape shape = kFiles[file].shape;
+    const int W = shape.width, H = shape.height;
+    const std::size_t frame_px = std::size_t(W) * std::size_t(H);
+    const int gap = measures::readers_gap(W, H);
+    // The ride's moment, and the same with no grade, heart rate, power or cadence ("--").
+    for (const bool missing : {false, true}) {
+        ls::Ride ride = ls::cycling_ride();
+        if (missing) {
+            ride.sample.gradient_pct.reset();
+            ride.sample.heart_rate_bpm.reset();
+            ride.sample.power_w.reset();
+            ride.sample.cadence_rpm.reset();
+        }
+        for (const auto& scene : kBarScenes) {
+            bool bars = false, strip = false;
+            for (const auto& e : shown_in(scene)) {
+                SCOPED_TRACE(fmt::format("{}x{} {}, {} {}{}", W, H, imperial ? "imperial" : "metric", scene.name,
+                                         layout::display_name(e.overlay_type), missing ? ", no data" : ""));
+                const auto drawn = measures::draw_canvas(scene_canvas(scene, e.overlay_type, ride, shape, imperial), ride, shape);
+                if (!drawn) continue;
+                const auto& ops = drawn->frame->ops();
+                // The card is its first fill and its rim the first stroke over it; the bar or strip is
+                // what it fills after its last text, its casing drawn under it with the element's.
+                const auto plate =
+                    std::find_if(ops.begin(), ops.end(), [](const OpInk& o) { return o.kind == OpInk::Kind::Fill && !o.underlay; });
+                if (plate == ops.end() || !broadcast_plate(*plate)) continue;
+                const auto rim =
+                    std::find_if(plate, ops.end(), [](const OpInk& o) { return o.kind == OpInk::Kind::Stroke && !o.underlay; });
+                ASSERT_TRUE(rim != ops.end());
+                std::size_t last_text = 0;
+                for (std::size_t i = 0; i < ops.size(); ++i)
+                    if (ops[i].run) last_text = i;
+                OpInk bar;
+                std::vector<std::uint32_t> texts;
+                std::size_t fills = 0;
+                for (std::size_t i = 0; i < ops.size(); ++i) {
+                    const OpInk& o = ops[i];
+                    if (o.run) texts.insert(texts.end(), o.pixels.begin(), o.pixels.end());
+                    if (i > last_text && o.kind == OpInk::Kind::Fill && !o.underlay) {
+                        ++fills;
+                        bar.pixels.insert(bar.pixels.end(), o.pixels.begin(), o.pixels.end());
+                    }
+                }
+                // The ramp is the other table's; the time-in-zones card draws no bar of this kind.
+                if (bar.pixels.empty() || fills == 12) continue;
+                ASSERT_LE(fills, 2u) << "a track and its filled part";
+                (e.overlay_type == OverlayType::Gradient ? strip : bars) = true;
+                const auto ink = measures::box_of(bar, W);
+                std::vector<std::uint32_t> cased = bar.pixels;
+                for (const auto& o : ops) {
+                    if (!o.underlay) continue;
+                    const auto b = measures::box_of(o, W);
+                    if (b.x0 + 3 >= ink.x0 && b.y0 + 3 >= ink.y0 && b.x1 <= ink.x1 + 3 && b.y1 <= ink.y1 + 3)
+                        cased.insert(cased.end(), o.pixels.begin(), o.pixels.end());
+                }
+                OpInk cased_ink;
+                cased_ink.pixels = cased;
+                const auto card = measures::box_of(*plate, W), box = measures::box_of(cased_ink, W);
+                EXPECT_TRUE(box.x0 >= card.x0 && box.y0 >= card.y0 && box.x1 <= card.x1 && box.y1 <= card.y1)
+                    << "the bar's ink [" << box.x0 << "," << box.y0 << " .. " << box.x1 << "," << box.y1 << ") leaves its card ["
+                    << card.x0 << "," << card.y0 << " .. " << card.x1 << "," << card.y1 << ")";
+                EXPECT_GE(clear_of(cased, mask_of(rim->pixels, frame_px), W, H, gap), gap) << "from the card's rim";
+                EXPECT_GE(clear_of(cased, mask_of(texts, frame_px), W, H, gap), gap) << "from the card's texts";
+            }
+            EXPECT_TRUE(bars) << scene.name << ": no card with a bar measured";
+            EXPECT_EQ(strip, missing) << scene.name << ": the grade's strip is measured with no grade, and only then";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(RaceBroadcastCards, BroadcastCardBarTest,
                          ::testing::Combine(::testing::Range<std::size_t>(0, std::size(kFiles)), ::testing::Bool()),
                          [](const auto& info) {
                              return fmt::format("{}_{}", kFiles[std::get<0>(info.param)].name,

@@ -9,6 +9,7 @@
 #include "app/views/export/export_views.h"
 #include "export_fixture.h"
 #include "ui/testing/harness.h"
+#include "ui/text_measure.h"
 
 namespace corvanta::app {
 namespace {
@@ -356,6 +357,34 @@ TEST(ExportModal, CardByJobStateAndABackdropThatDoesNotClose) {
     EXPECT_TRUE(h.click_any("export_backdrop").empty());
     EXPECT_TRUE(holds<M::ConfirmOverwrite>(export_messages(h.click<Message>("Replace")).at(0)));
     EXPECT_TRUE(holds<M::CancelOverwrite>(export_messages(h.click<Message>("export_overwrite_cancel")).at(0)));
+}
+
+// A name as long as people give their exports stays inside the card that tells of it, cut where the
+// card ends and whole on hover, in the question before replacing a file and in the card at the end.
+TEST(ExportModal, ALongFileNameStaysInsideTheReplaceQuestionAndTheCompleteCard) {
+    const std::string name = "MorningRideOverTheSummitPassWithTheWholeClubAndFriendsFinalCutVersionTwoReallyFinalThisTime.mp4";
+    AppState s = base_state();
+    s.export_session.dialog = ExportDialogState{};
+    s.export_session.dialog->set_file_name("ride");
+    const struct {
+        ExportJobState job;
+        std::string shown;       // the name's text as the card words it
+        const char* right_edge;  // a control at the card's right edge, inside its padding
+    } cards[] = {
+        {ExportJobState::FileExists{name}, "\"" + name + "\"", "export_overwrite_replace"},
+        {ExportJobState::Completed{"/out/" + name, 1'572'864, 65.4}, name, "export_close"},
+    };
+    for (const auto& c : cards) {
+        SCOPED_TRACE(c.shown);
+        s.export_session.dialog->job_state = c.job;
+        ViewHarness h(export_modal(s));
+        const auto text = h.rect(c.shown), edge = h.rect(c.right_edge);
+        const auto drawn = h.drawn_text(c.shown);
+        ASSERT_TRUE(text && edge && drawn);
+        const float drawn_width = ui::FixedTextMeasurer{}.width(*drawn, {}, 14);
+        EXPECT_LE(text->x + drawn_width, edge->x + edge->width) << "\"" << *drawn << "\" runs out of the card";
+        EXPECT_EQ(h.hover_tip(c.shown), c.shown);
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "app/state/export_session_state.h"
 #include "app/views/export/export_style.h"
 #include "app/views/export/export_views.h"
+#include "app/views/kit/buttons.h"
 #include "app/views/look/button_style.h"
 
 namespace corvanta::app::views::export_ {
@@ -13,7 +14,8 @@ Element file_exists_card(const std::string& file_name) {
     auto header =
         ui::row({icon(Icon::Warning, 24, palette::warning), gap_h(8), label("File Already Exists", 20, palette::primary)});
     header.align_y(ui::Align::Center).padding(ui::Padding(24));
-    auto body = ui::column({label("\"" + file_name + "\"", 14, palette::primary), gap_v(8),
+    // A long name is cut where the card ends and shown whole on hover.
+    auto body = ui::column({fitted_label(label("\"" + file_name + "\"", 14, palette::primary)), gap_v(8),
                             label("already exists in this folder. Do you want to replace it?", 12, palette::secondary)});
     body.padding(ui::Padding(0, 24));
     auto cancel = ui::button(label("Cancel", 12, palette::secondary));

@@ -8,6 +8,7 @@
 #include "app/views/export/export_style.h"
 #include "app/views/export/export_views.h"
 #include "app/views/export/gpu_export_hint.h"
+#include "app/views/kit/buttons.h"
 #include "app/views/look/button_style.h"
 #include "core/numeric.h"
 #include "core/text_helpers.h"
@@ -60,7 +61,8 @@ std::string completion_summary(std::uint64_t bytes, double seconds) {
 Element complete_view(const ExportSessionState& export_session, const std::filesystem::path& output, std::uint64_t bytes,
                       double seconds) {
     const std::string name = display_file_name(output, "exported_video.mp4");
-    Element names = label(name, 14, palette::primary);
+    // A long name is cut where the card ends and shown whole on hover.
+    Element names = fitted_label(label(name, 14, palette::primary));
     if (const auto& d = export_session.dialog; d && is_overlay_only(d->format) && d->separate_comparison) {
         const bool folder = d->format == project::ExportFormat::OverlayOnlyPngSequence;
         const std::string comparison =

@@ -387,5 +387,25 @@ TEST(ExportModal, ALongFileNameStaysInsideTheReplaceQuestionAndTheCompleteCard) 
     }
 }
 
+// In a window shorter than the card (a laptop's 1024 x 640) the wheel brings the card's foot into
+// view, so Cancel and Export can be pressed where the window shows them; in a tall window the card
+// stays in the middle.
+TEST(ExportModal, AWindowShorterThanTheCardScrollsToItsButtons) {
+    AppState s = one_clip_state(scratch("view_short_window"));
+    {
+        ViewHarness tall(export_modal(s), {1400, 900});
+        const auto card_top = tall.rect("Export Video"), foot = tall.rect("export_start");
+        ASSERT_TRUE(card_top && foot);
+        EXPECT_NEAR(card_top->y - 16 - 1, 900 - (foot->y + foot->height + 16 + 1), 20) << "the card is off the middle";
+        EXPECT_EQ(export_messages(tall.click<Message>("export_start")).size(), 1u) << tall.last_refusal().value_or("");
+    }
+    ViewHarness h(export_modal(s), {1024, 640});
+    for (int i = 0; i < 20; ++i) h.input_any(ui::WheelScrolled{{512, 320}, 0, -3});
+    const auto start = export_messages(h.click<Message>("export_start"));
+    ASSERT_EQ(start.size(), 1u) << "Export out of reach: " << h.last_refusal().value_or("");
+    EXPECT_TRUE(holds<M::StartExport>(start[0]));
+    EXPECT_TRUE(holds<M::CloseExportDialog>(export_messages(h.click<Message>("export_cancel")).at(0)));
+}
+
 }  // namespace
 }  // namespace corvanta::app

@@ -67,7 +67,11 @@ Element export_modal(const AppState& s) {
     dim.width(Length::fill()).height(Length::fill()).background(ui::Color{0, 0, 0, 0.6f}).id("export_backdrop");
     auto centre = ui::container(export_modal_card(s, *s.export_session.dialog));
     centre.width(Length::fill()).height(Length::fill()).center();
-    auto layer = ui::stack({dim, centre});
+    // A window shorter than the card scrolls it, so its buttons stay in reach; a taller one
+    // keeps it in the middle.
+    auto scroll = ui::scrollable(centre);
+    scroll.width(Length::fill()).height(Length::fill());
+    auto layer = ui::stack({dim, scroll});
     layer.width(Length::fill()).height(Length::fill());
     return layer;
 }

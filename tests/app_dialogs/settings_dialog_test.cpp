@@ -112,5 +112,20 @@ TEST(SettingsDialog, BackdropSendsNothingAndBlocksTheEditor) {
     EXPECT_TRUE(backdrop_click(h).empty());
 }
 
+// In a window shorter than the card (a laptop's 1024 x 640) the wheel brings the Advanced section
+// into view, so the export back end can be chosen where the window shows it.
+TEST(SettingsDialog, AWindowShorterThanTheCardScrollsToItsLastSection) {
+    AppState s = fresh_state();
+    s.editor.settings_modal_open = true;
+    s.preferences.export_.graphics_backend = ExportGraphicsBackend::Vulkan;
+    ViewHarness h(settings_modal(s), {1024, 640});
+    EXPECT_EQ(described(clicked(h, "settings.close")), std::vector<std::string>{"Settings(CloseSettings)"});
+    for (int i = 0; i < 20; ++i) h.input_any(ui::WheelScrolled{{512, 320}, 0, -3});
+    auto backend = sent<SettingsMessage::SetExportGraphicsBackend, Message::Settings>(clicked(h, "Auto"));
+    ASSERT_TRUE(backend) << "Auto out of reach: " << h.last_refusal().value_or("");
+    EXPECT_EQ(backend->backend, ExportGraphicsBackend::Auto);
+    EXPECT_TRUE(backdrop_click(h).empty());
+}
+
 }  // namespace
 }  // namespace corvanta::app::views

@@ -174,7 +174,13 @@ ui::Element settings_dialog(const AppState& state) {
 ui::Element settings_modal(const AppState& state) {
     if (!state.editor.settings_modal_open) return hidden_dialog();
     // The backdrop takes every press away from the editor and answers none of them.
-    auto layer = ui::modal(settings_dialog(state));
+    // A window shorter than the card scrolls it, so its last section stays in reach; a taller one
+    // keeps it in the middle.
+    auto centre = ui::container(settings_dialog(state));
+    centre.width(Length::fill()).height(Length::fill()).center();
+    auto scroll = ui::scrollable(centre);
+    scroll.width(Length::fill()).height(Length::fill());
+    auto layer = ui::modal(scroll);
     layer.backdrop({0, 0, 0, 0.6f}).id("settings.modal");
     return layer;
 }

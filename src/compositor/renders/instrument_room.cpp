@@ -126,6 +126,40 @@ std::vector<drawing::RectF> square_row(std::span<const RowPlace> row, drawing::S
     return *best;
 }
 
+// Where the row's corner instrument `at` stands in an upright window, or a square one whose row
+// stands as an upright one's: grown about its anchor. A dial laid out away from its edge (a
+// preset's, beside a centred instrument) has that distance grown with it, and 540 wide ran onto
+// the other corner's instruments (the heart rate's plate on the corridor's "120"): it steps back
+// towards its edge, no nearer it than laid out, to stand `gap` clear of them, where it meets none
+// of its own side's there that it did not meet grown.
+drawing::RectF corner_in_row(std::span<const RowPlace> row, std::size_t at, drawing::SizeF window, float gap) {
+    const auto& p = row[at];
+    const auto grown = grown_about_anchor(p.rect, p.element->anchor, window, p.growth);
+    const Anchor a = p.element->anchor;
+    if (!p.dial || (a != Anchor::BottomLeft && a != Anchor::BottomRight)) return grown;
+    const auto other_at = [&](std::size_t j) {
+        return grown_about_anchor(row[j].rect, row[j].element->anchor, window, row[j].growth);
+    };
+    auto out = grown;
+    for (std::size_t j = 0; j < row.size(); ++j) {
+        if (j == at || !row[j].grows || centred(row[j]) || row[j].element->anchor == a) continue;
+        const auto o = other_at(j);
+        if (!meet(grown, o, gap)) continue;
+        if (a == Anchor::BottomLeft)
+            out.x = std::fmin(out.x, o.x - gap - out.w);
+        else
+            out.x = std::fmax(out.x, o.x + o.w + gap);
+    }
+    if (out.x == grown.x) return grown;
+    out.x = a == Anchor::BottomLeft ? std::fmax(out.x, p.rect.x) : std::fmin(out.x, p.rect.x + p.rect.w - out.w);
+    for (std::size_t j = 0; j < row.size(); ++j) {
+        if (j == at || !row[j].grows || centred(row[j]) || row[j].element->anchor != a) continue;
+        const auto o = other_at(j);
+        if (meet(out, o, gap) && !meet(grown, o, gap)) return grown;
+    }
+    return out;
+}
+
 }  // namespace
 
 float instrument_growth(drawing::SizeF window, drawing::SizeF file) {
@@ -209,24 +243,27 @@ drawing::RectF instrument_room(const layout::OverlayElement& e, const drawing::R
             return held[at];
         }
     }
-    if (e.anchor != Anchor::BottomCenter) return grown;
+    const bool square = !upright(window) && window.w <= window.h + kSquareSlack;
+    const auto corner = [&](std::size_t j) { return corner_in_row(row, j, window, gap); };
+    if (e.anchor != Anchor::BottomCenter) return corner(at);
     // Between the corners the row may not hold it grown: it stands a row higher, clear of the
     // instruments it would meet by a capital's height.
     float foot = grown.y + grown.h;
-    for (const auto& p : row) {
-        if (!p.grows || p.element->anchor == Anchor::BottomCenter) continue;
-        const auto other = grown_about_anchor(p.rect, p.element->anchor, window, p.growth);
+    for (std::size_t j = 0; j < row.size(); ++j) {
+        if (!row[j].grows || row[j].element->anchor == Anchor::BottomCenter) continue;
+        const auto other = corner(j);
         if (meet(grown, other, gap)) foot = std::fmin(foot, other.y - gap);
     }
     float x = grown.x;
-    if (!upright(window) && window.w <= window.h + kSquareSlack) {
+    // One that meets none stands in its place in the row: moved over a corner it stood on it.
+    if (square && foot == grown.y + grown.h) return grown;
+    if (square) {
         // A square frame's middle holds the cards: risen there it left them no room, so it stands
         // over the right-hand corner's instruments, its right edge on theirs.
         float right = -1.0f;
-        for (const auto& p : row) {
-            if (!p.grows || p.element->anchor == Anchor::BottomCenter) continue;
-            const auto other = grown_about_anchor(p.rect, p.element->anchor, window, p.growth);
-            right = std::fmax(right, other.x + other.w);
+        for (std::size_t j = 0; j < row.size(); ++j) {
+            if (!row[j].grows || row[j].element->anchor == Anchor::BottomCenter) continue;
+            right = std::fmax(right, corner(j).x + corner(j).w);
         }
         if (right > grown.w) x = right - grown.w;
     }

@@ -76,7 +76,9 @@ struct RowPlace {
 // leave, all grown by as much of that growth as keeps them apart, a corner's dial at its own growth
 // where so grown it stands as clear of them as they then stand; where the window is a narrow
 // square file's and one line does not hold them all at their own growth, they stand as in an
-// upright window. `rect` itself where nothing grows.
+// upright window, but a centred one that meets none of the corners' stays in its place. Standing
+// so, a corner's dial that its grown distance from its edge takes onto the other corner's
+// instruments steps back towards its edge, clear of them. `rect` itself where nothing grows.
 [[nodiscard]] drawing::RectF instrument_room(const layout::OverlayElement& e, const drawing::RectF& rect, float growth,
                                              drawing::SizeF window, drawing::SizeF file, std::span<const RowPlace> row);
 

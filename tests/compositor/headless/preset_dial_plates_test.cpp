@@ -8,7 +8,7 @@
 // of "KMH" at 720 x 720. Drawn as the export draws the whole preset (or the cycling layout), no
 // text of the dial stands on another's letters, none runs off the frame or is cut at the dial's
 // edge, and the speed and its unit keep the file's least capital; the preview places the dial
-// where the file does.
+// where the file does; and no instrument of the foot row stands on another.
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -16,6 +16,7 @@
 #include <fmt/format.h>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -26,6 +27,7 @@
 #include "compositor/headless/headless_renderer.h"
 #include "compositor/headless/overlay_drawing.h"
 #include "compositor/presets/builtin_presets.h"
+#include "compositor/renders/instrument_room.h"
 #include "core/text_probe.h"
 #include "export_drawing.h"
 #include "scenes.h"
@@ -48,6 +50,9 @@ struct Case {
 };
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
+// What gpu_layer_kind gives an element drawn on the canvas rather than by a GPU primitive.
+constexpr std::uint8_t kDrawnOnCanvas = 9;
+
 // A change of more than this (of 255, in any channel) between two drawings is a text's.
 constexpr int kTextChange = 32;
 
@@ -64,16 +69,23 @@ struct Blind final : text_probe::Probe {
     void drawn(text_probe::DrawnText) override {}
 };
 
-struct PresetDialPlates : DrawsAsExported<::testing::TestWithParam<Case>> {};
+// The case's preset (or the cycling layout) in its look on its file, as the export draws it.
+struct Scene {
+    ls::Ride ride = ls::cycling_ride();
+    overlay::OverlayCanvas canvas{layout::OverlayLayout{}};
+    std::unique_ptr<HeadlessRenderer> renderer;
+    SegmentStateRef segments;
+    FrameInputs inputs;
+};
 
-TEST_P(PresetDialPlates, DialTextsKeepOffEachOtherInsideTheDial) {
-    const Case& c = GetParam();
+std::unique_ptr<Scene> scene_of(const Case& c) {
     const auto presets = layout::preset::builtin::builtin_layout_presets();
     const auto preset = std::find_if(presets.begin(), presets.end(),
                                      [&](const auto& p) { return c.preset && p.name == c.preset; });
-    ASSERT_TRUE(!c.preset || preset != presets.end());
-    ls::Ride ride = ls::cycling_ride();
-    ride.sample.speed_mps = c.speed_mps;
+    EXPECT_TRUE(!c.preset || preset != presets.end());
+    if (c.preset && preset == presets.end()) return nullptr;
+    auto s = std::make_unique<Scene>();
+    s->ride.sample.speed_mps = c.speed_mps;
     std::vector<layout::OverlayElement> shown;
     if (c.preset) {
         for (const auto& e : preset->layout.elements)
@@ -82,18 +94,32 @@ TEST_P(PresetDialPlates, DialTextsKeepOffEachOtherInsideTheDial) {
         shown = ls::shown_elements(ls::Layout::Cycling);
     }
     const auto look = ls::look_named(c.look);
-    auto canvas = ls::canvas_for(std::move(shown), look, ride, c.file, false, c.imperial);
-    if (c.preset && preset->styles) canvas.apply_styles(*preset->styles);
-    canvas.apply_overlay_theme(look);
-    canvas.set_units(c.imperial ? 1 : 0);
-    canvas.set_file_frame(drawing::SizeF{float(c.file.width), float(c.file.height)});
+    s->canvas = ls::canvas_for(std::move(shown), look, s->ride, c.file, false, c.imperial);
+    if (c.preset && preset->styles) s->canvas.apply_styles(*preset->styles);
+    s->canvas.apply_overlay_theme(look);
+    s->canvas.set_units(c.imperial ? 1 : 0);
+    s->canvas.set_file_frame(drawing::SizeF{float(c.file.width), float(c.file.height)});
     RendererSettings settings;
     settings.output_width = settings.source_width = std::uint32_t(c.file.width);
     settings.output_height = settings.source_height = std::uint32_t(c.file.height);
-    auto renderer = create_headless_renderer(settings, ls::drawing_inputs(canvas, ride));
-    ASSERT_TRUE(renderer.has_value()) << renderer.error().message;
-    SegmentStateRef segments;
-    const auto inputs = ls::frame_inputs(canvas, ride, segments);
+    auto renderer = create_headless_renderer(settings, ls::drawing_inputs(s->canvas, s->ride));
+    EXPECT_TRUE(renderer.has_value()) << renderer.error().message;
+    if (!renderer) return nullptr;
+    s->renderer = std::move(*renderer);
+    s->inputs = ls::frame_inputs(s->canvas, s->ride, s->segments);
+    return s;
+}
+
+struct PresetDialPlates : DrawsAsExported<::testing::TestWithParam<Case>> {};
+
+TEST_P(PresetDialPlates, DialTextsKeepOffEachOtherInsideTheDial) {
+    const Case& c = GetParam();
+    const auto scene = scene_of(c);
+    ASSERT_TRUE(scene);
+    auto& canvas = scene->canvas;
+    const auto& ride = scene->ride;
+    auto& renderer = scene->renderer;
+    const auto& inputs = scene->inputs;
     std::vector<std::string> texts(c.figures.begin(), c.figures.end());
     texts.emplace_back(c.value);
     texts.emplace_back(c.unit);
@@ -105,7 +131,7 @@ TEST_P(PresetDialPlates, DialTextsKeepOffEachOtherInsideTheDial) {
         probe.picking = "all but " + kept;
         probe.picks = [&](std::string_view t) { return is_dial_text(t) && t != kept; };
         const text_probe::Scope scope(probe);
-        auto drawn = (*renderer)->render_frame_to_rgba(inputs);
+        auto drawn = renderer->render_frame_to_rgba(inputs);
         EXPECT_TRUE(drawn.has_value()) << drawn.error().message;
         return drawn ? std::move(drawn->pixels) : std::vector<std::uint8_t>{};
     };
@@ -117,7 +143,7 @@ TEST_P(PresetDialPlates, DialTextsKeepOffEachOtherInsideTheDial) {
     if (corvanta::testing::review_png_dir()) {
         Blind probe;
         const text_probe::Scope scope(probe);
-        const auto all = (*renderer)->render_frame_to_rgba(inputs);
+        const auto all = renderer->render_frame_to_rgba(inputs);
         ASSERT_TRUE(all.has_value());
         ASSERT_TRUE(corvanta::testing::write_review_png_over(fmt::format("preset_dial_plates_{}.png", c.name), all->pixels,
                                                              c.file.width, c.file.height, {128, 128, 128}));
@@ -202,6 +228,67 @@ TEST_P(PresetDialPlates, DialTextsKeepOffEachOtherInsideTheDial) {
     }
 }
 
+// The GPU instruments anchored at the frame's foot (the row that grows on small files), each drawn
+// alone where it stands among them all: no one's ink stands on another's or within a pixel of it.
+// At 540 x 540 the power gauge of the power-training preset was moved over the right-hand corner,
+// onto the cadence and heart rate and under the speed dial, and at 540 wide the corridor's "120"
+// stood on the heart rate's plate.
+TEST_P(PresetDialPlates, FootRowInstrumentsKeepOffEachOther) {
+    const Case& c = GetParam();
+    const auto scene = scene_of(c);
+    ASSERT_TRUE(scene);
+    const auto& inputs = scene->inputs;
+    std::vector<layout::OverlayElement> elements(inputs.elements.begin(), inputs.elements.end());
+    const auto drawing = ls::drawing_inputs(scene->canvas, scene->ride);
+    std::vector<std::size_t> foot;
+    for (std::size_t i = 0; i < elements.size(); ++i)
+        if (renders::stands_at_foot(elements[i]) && gpu_layer_kind(drawing, elements[i]) != kDrawnOnCanvas) foot.push_back(i);
+    ASSERT_GE(foot.size(), 2u);
+    // The frame with only `kept` of the foot's elements drawn (none: SIZE_MAX); the rest stand
+    // where they do, unseen.
+    const auto drawn_with = [&](std::size_t kept) {
+        auto els = elements;
+        for (const auto i : foot)
+            if (i != kept) els[i].opacity = 0.0f;
+        auto frame = inputs;
+        frame.elements = els;
+        Blind probe;
+        const text_probe::Scope scope(probe);
+        auto drawn = scene->renderer->render_frame_to_rgba(frame);
+        EXPECT_TRUE(drawn.has_value()) << drawn.error().message;
+        return drawn ? std::move(drawn->pixels) : std::vector<std::uint8_t>{};
+    };
+    const auto none = drawn_with(SIZE_MAX);
+    ASSERT_FALSE(none.empty());
+    const int W = c.file.width, H = c.file.height;
+    std::vector<std::vector<char>> ink;
+    for (const auto i : foot) {
+        const auto alone = drawn_with(i);
+        ASSERT_EQ(alone.size(), none.size());
+        auto& m = ink.emplace_back(std::size_t(W * H));
+        for (std::size_t p = 0; p < m.size(); ++p)
+            for (std::size_t k = 0; k < 4; ++k)
+                if (std::abs(int(alone[p * 4 + k]) - int(none[p * 4 + k])) > kTextChange) m[p] = 1;
+    }
+    const auto name = [&](std::size_t a) { return std::string(layout::display_name(elements[foot[a]].overlay_type)); };
+    for (std::size_t a = 0; a < foot.size(); ++a)
+        for (std::size_t b = a + 1; b < foot.size(); ++b) {
+            int touching = 0;
+            for (int y = 0; y < H; ++y)
+                for (int x = 0; x < W; ++x) {
+                    if (!ink[a][std::size_t(y * W + x)]) continue;
+                    bool near = false;
+                    for (int dy = -1; dy <= 1 && !near; ++dy)
+                        for (int dx = -1; dx <= 1 && !near; ++dx) {
+                            const int nx = x + dx, ny = y + dy;
+                            near = nx >= 0 && ny >= 0 && nx < W && ny < H && ink[b][std::size_t(ny * W + nx)];
+                        }
+                    touching += near;
+                }
+            EXPECT_EQ(touching, 0) << name(a) << " and " << name(b) << " stand on each other";
+        }
+}
+
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Files, PresetDialPlates, ::testing::ValuesIn([] {
     std::vector<Case> out{
@@ -213,7 +300,10 @@ INSTANTIATE_TEST_SUITE_P(Files, PresetDialPlates, ::testing::ValuesIn([] {
         {"cycling_corridor_upright_720_imperial", nullptr, "anime", {720, 1280}, true, 17.8, "39.8", "MPH", {"0", "80"}},
         {"cycling_corridor_upright_720_imperial_sprint", nullptr, "anime", {720, 1280}, true, 29.06, "65.0", "MPH", {"0", "80"}},
         {"cycling_corridor_square_720_imperial", nullptr, "anime", {720, 720}, true, 17.8, "39.8", "MPH", {"0", "80"}},
-        {"power_training_corridor_square_720_metric", "Power Training", "anime", {720, 720}, false, 29.06, "104.6", "KMH", {"0", "120"}}};
+        {"power_training_corridor_square_720_metric", "Power Training", "anime", {720, 720}, false, 29.06, "104.6", "KMH", {"0", "120"}},
+        {"power_training_corridor_square_540_imperial", "Power Training", "anime", {540, 540}, true, 29.06, "65.0", "MPH", {"0", "80"}},
+        {"power_training_corridor_square_540_metric", "Power Training", "anime", {540, 540}, false, 29.06, "104.6", "KMH", {"0", "120"}},
+        {"power_training_corridor_upright_540_metric", "Power Training", "anime", {540, 960}, false, 29.06, "104.6", "KMH", {"0", "120"}}};
     // The apex dial at a ride's and a sprint's speed, in either unit system, on the square files.
     for (const int side : {540, 720, 1080}) {
         const ls::Shape square{side, side};

@@ -636,9 +636,11 @@ void flight_corridor(HudGeometry& g, const HudFont& font, const FlightCorridorFr
     g.push_text(font, speed, 747, baseline, speed_size, 610.0f * speed_size / 150.0f, HUD_WARM_WHITE, 1, true, 4);
     if (raised(g)) {
         // The unit keeps to the panel's right side, clear of its corners, and to the speed's foot;
-        // the two stand in the panel's middle.
+        // the two stand in the panel's middle. Raised only to the least size, its capitals fall
+        // across the pixel rows wherever the dial stands and may keep a row less of face ("KMH"
+        // 7 px at 720 x 720): they keep 15 % more than the least, as the heart rate's "BPM" does.
         unit_after(g, font, corvanta::upper_full(f.unit), 862, baseline - 9.0f * speed_size / 150.0f, 38, 98,
-                   877.0f - g.text_room(corner.width));
+                   877.0f - g.text_room(corner.width), 0.0f, 1.15f * g.least_text_size);
         lower_last_text(g, std::min(baseline, 641.0f - room) - g.last_text.box[3]);
         auto& value_box = g.text_boxes.end()[-2];
         const float shift = std::min(500.0f - 0.5f * (value_box[0] + g.last_text.box[2]), 0.0f);

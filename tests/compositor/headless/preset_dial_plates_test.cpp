@@ -303,7 +303,8 @@ INSTANTIATE_TEST_SUITE_P(Files, PresetDialPlates, ::testing::ValuesIn([] {
         {"power_training_corridor_square_720_metric", "Power Training", "anime", {720, 720}, false, 29.06, "104.6", "KMH", {"0", "120"}},
         {"power_training_corridor_square_540_imperial", "Power Training", "anime", {540, 540}, true, 29.06, "65.0", "MPH", {"0", "80"}},
         {"power_training_corridor_square_540_metric", "Power Training", "anime", {540, 540}, false, 29.06, "104.6", "KMH", {"0", "120"}},
-        {"power_training_corridor_upright_540_metric", "Power Training", "anime", {540, 960}, false, 29.06, "104.6", "KMH", {"0", "120"}}};
+        {"power_training_corridor_upright_540_metric", "Power Training", "anime", {540, 960}, false, 29.06, "104.6", "KMH", {"0", "120"}},
+        {"cycling_corridor_square_720_metric", nullptr, "anime", {720, 720}, false, 17.8, "64.1", "KMH", {"0", "120"}}};
     // The apex dial at a ride's and a sprint's speed, in either unit system, on the square files.
     for (const int side : {540, 720, 1080}) {
         const ls::Shape square{side, side};

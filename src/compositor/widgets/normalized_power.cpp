@@ -4,9 +4,13 @@
 #include <cmath>
 #include <fmt/format.h>
 #include <string>
+#include <tuple>
+#include <utility>
+#include <variant>
 #include <vector>
 
 #include "compositor/drawing/legible_frame.h"
+#include "compositor/drawing/recording_frame.h"
 #include "compositor/drawing/shapes.h"
 #include "compositor/palettes/palette_table.h"
 #include "compositor/widgets/cyberpunk_segments.h"
@@ -161,6 +165,62 @@ void cyberpunk_status(const Ctx& c, const std::string& full, Rgba colour, const 
              c.look.bold_labels);
 }
 
+// The gradient ring's average, left-aligned under the readout's unit as the readout draws it (a
+// small readout raises its unit, and the average keeps a clear gap under it). A line too wide for
+// the room right of where the unit starts breaks between its words; a word still too wide moves
+// left, no further than the ring beside it, else the lines go under the ring.
+void ring_average(const Ctx& c, const std::string& value, const std::string& average) {
+    const RectF& r = c.r;
+    RecordingFrame measured(c.frame.size());
+    readout({measured, r, c.op, c.look, c.style}, value, "W", {}, 0.0f, MetricStyle::GradientRing, c.look.dark_background,
+            false);
+    std::optional<TextRun> unit;
+    float ring_right = r.x, ring_bottom = r.y;
+    const auto take = [&](const Path& path, float reach) {
+        for (const auto& pt : path.points()) {
+            ring_right = std::fmax(ring_right, pt.x + reach);
+            ring_bottom = std::fmax(ring_bottom, pt.y + reach);
+        }
+    };
+    for (const auto& op : measured.ops()) {
+        if (const auto* t = std::get_if<TextOp>(&op); t && t->run.content == "W") unit = t->run;
+        if (const auto* f = std::get_if<FillOp>(&op)) take(f->path, 0.0f);
+        if (const auto* s = std::get_if<StrokeOp>(&op)) take(s->path, 0.5f * s->stroke.width);
+    }
+    if (!unit) return;
+    const Font font = label_font(c.style, c.look.bold_labels);
+    const float size = 0.11f * r.h, step = 1.2f * readable_size(size, font);
+    const float half = 0.5f * readable_cap_height(size, font);
+    const float clear = std::fmax(legible_px(7.0f), 0.04f * r.h);
+    const float right = r.x + r.w;
+    float x = unit->position.x;
+    float y = r.y + 0.78f * r.h;
+    if (const auto ink = readable_ink(*unit)) y = std::fmax(y, ink->y + ink->h + clear + half);
+    const auto width = [&](const std::string& t) { return readable_width(make_run(t, {x, y}, {}, size, font, HAlign::Left)); };
+    const auto fitting = [&](float left) {
+        auto lines = wrapped_lines(average, [&](const std::string& t) { return width(t) <= right - left; });
+        float widest = 0.0f;
+        for (const auto& l : lines) widest = std::fmax(widest, width(l));
+        return std::pair{lines, widest};
+    };
+    auto [lines, widest] = fitting(x);
+    if (widest > right - x) {
+        const float beside = ring_right + clear;
+        if (const auto [l, w] = fitting(beside); w <= right - beside) {
+            lines = l;
+            x = std::fmax(beside, right - w);
+        } else {
+            const float left = r.x + legible_px(4.0f);
+            std::tie(lines, widest) = fitting(left);
+            x = std::fmax(left, std::fmin(x, right - widest));
+            y = std::fmax(y, ring_bottom + clear + half);
+        }
+    }
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        text(c, lines[i], x, y + static_cast<float>(i) * step, {1, 1, 1, 0.58f * c.op}, size, font, HAlign::Left,
+             c.look.bold_labels);
+}
+
 void draw_status(const Ctx& given, std::string_view status, std::optional<float> average) {
     const auto& look = given.look;
     // The card's status line under its title: a card too small for its smallest line to stay
@@ -194,6 +254,10 @@ void draw_status(const Ctx& given, std::string_view status, std::optional<float>
         centred_status(c, status, average, colour, font);
 }
 
+// The modern card: its labels down the left, the value right-aligned beside them. A value too
+// wide for the room the labels leave (a sprint's four digits, a narrow card) is set smaller, never
+// below 0.3 of the card's height; where it would have to be smaller still it takes a line of its own
+// under the label, right-aligned, set no wider than the card.
 void draw_modern(const Ctx& c, const NormalizedPowerReading& reading) {
     const RectF& r = c.r;
     const bool bold = c.look.bold_labels;
@@ -201,20 +265,47 @@ void draw_modern(const Ctx& c, const NormalizedPowerReading& reading) {
     const Rgba label{0.86f, 0.86f, 0.87f, (bold ? 0.85f : 0.6f) * c.op};
     const Font lf = label_font(c.style, bold);
     const Font plain = default_font();
-    const float x0 = r.x + 0.07f * r.w;
+    const float x0 = r.x + 0.07f * r.w, right = r.x + 0.93f * r.w;
+    const std::string value = whole_watts(reading.normalized_power);
+    const std::string avg = "avg " + whole_watts(reading.average_power) + "w";
+    const float icon = 0.16875f * r.h;
+    const auto width = [&](const std::string& t, float size, const Font& font) {
+        return readable_width(make_run(t, {x0, r.y}, {}, size, font, HAlign::Left));
+    };
+    // A label wider than the card (an upright one) is set smaller to fit it.
+    const auto fitted = [&](const std::string& t, float size, const Font& font) {
+        const float w = width(t, size, font);
+        return w > right - x0 ? size * (right - x0) / w : size;
+    };
+    const float label_size = fitted("NORMALIZED", 0.135f * r.h, lf), watts_size = fitted("watts", 0.12f * r.h, lf);
+    const float avg_size = fitted(avg, 0.11f * r.h, plain);
+    float column = c.look.icon_labels ? icon : width("NORMALIZED", label_size, lf);
+    column = std::fmax(column, width("watts", watts_size, lf));
+    if (c.look.show_average) column = std::fmax(column, width(avg, avg_size, plain));
+    const float gap = std::fmax(legible_px(6.0f), 0.05f * r.h);
+    float size = 0.42f * r.h;
+    const float wide = width(value, size, plain);
+    if (const float room = right - (x0 + column + gap); wide > room) size *= room / wide;
+    float label_y = r.y + 0.28f * r.h, watts_y = r.y + 0.48f * r.h, avg_y = r.y + 0.75f * r.h, value_y = r.y + 0.38f * r.h;
+    if (size < 0.3f * r.h) {
+        // Stacked: the label, the value, then "watts" and the average, each a gap under the last.
+        size = std::fmin(0.42f * r.h, 0.42f * r.h * (right - x0) / wide);
+        const float label_h = c.look.icon_labels ? icon : readable_cap_height(label_size, lf);
+        const float value_h = readable_cap_height(size, plain);
+        label_y = r.y + 0.1f * r.h + 0.5f * label_h;
+        value_y = label_y + 0.5f * label_h + gap + 0.5f * value_h;
+        watts_y = value_y + 0.5f * value_h + gap + 0.5f * readable_cap_height(watts_size, lf);
+        avg_y = watts_y + 1.2f * readable_size(avg_size, plain);
+    }
     if (c.look.icon_labels) {
-        const float s = 0.16875f * r.h;
-        svg_icons::fill_icon(c.frame, svg_icons::icon_for_label("NORMALIZED"), x0 + 0.5f * s, r.y + 0.28f * r.h, s, label, c.op,
+        svg_icons::fill_icon(c.frame, svg_icons::icon_for_label("NORMALIZED"), x0 + 0.5f * icon, label_y, icon, label, c.op,
                              bold);
     } else {
-        text(c, "NORMALIZED", x0, r.y + 0.28f * r.h, label, 0.135f * r.h, lf, HAlign::Left, bold);
+        text(c, "NORMALIZED", x0, label_y, label, label_size, lf, HAlign::Left, bold);
     }
-    text(c, "watts", x0, r.y + 0.48f * r.h, accent_at(c.style, c.op), 0.12f * r.h, lf, HAlign::Left, bold);
-    if (c.look.show_average)
-        text(c, "avg " + whole_watts(reading.average_power) + "w", x0, r.y + 0.75f * r.h, {1, 1, 1, 0.55f * c.op}, 0.11f * r.h,
-             plain, HAlign::Left, bold);
-    text(c, whole_watts(reading.normalized_power), r.x + 0.93f * r.w, r.y + 0.38f * r.h, {1, 1, 1, 0.95f * c.op}, 0.42f * r.h,
-         plain, HAlign::Right, bold);
+    text(c, "watts", x0, watts_y, accent_at(c.style, c.op), watts_size, lf, HAlign::Left, bold);
+    if (c.look.show_average) text(c, avg, x0, avg_y, {1, 1, 1, 0.55f * c.op}, avg_size, plain, HAlign::Left, bold);
+    text(c, value, right, value_y, {1, 1, 1, 0.95f * c.op}, size, plain, HAlign::Right, bold);
 }
 
 void draw_cyberpunk(const Ctx& c, const NormalizedPowerReading& reading, float f) {
@@ -229,14 +320,26 @@ void draw_cyberpunk(const Ctx& c, const NormalizedPowerReading& reading, float f
     // Clear of the plate's side however narrow a small frame makes it.
     const float x0 = r.x + std::fmax(0.03f * r.w, legible_px(5.0f));
     const std::string np = no_decimals(reading.normalized_power);
-    const float v = 0.48f * r.h;
-    const float wide = readable_width(make_run(np, {x0, r.y + 0.3f * r.h}, {1, 1, 1, c.op}, v, font, HAlign::Left));
+    const auto width = [&](const std::string& t, float size) {
+        return readable_width(make_run(t, {x0, r.y}, {}, size, font, HAlign::Left));
+    };
+    // A value and unit wider than the plate between its sides (a narrow card) are set smaller to
+    // fit it, and so is the average.
+    const float room = r.w - 2.0f * (x0 - r.x);
+    float v = 0.48f * r.h, u = 0.15f * r.h;
+    if (const float w = width(np, v) + word_space(u, font) + width("W", u); w > room) {
+        v *= room / w;
+        u *= room / w;
+    }
+    const float wide = width(np, v);
     text(c, np, x0, r.y + 0.3f * r.h, {1, 1, 1, c.op}, v, font, HAlign::Left, bold);
     // The unit after the value as shaped, a word's space on.
-    text(c, "W", x0 + wide + word_space(0.15f * r.h, font), r.y + 0.3f * r.h, colour, 0.15f * r.h, font, HAlign::Left, bold);
-    if (c.look.show_average)
-        text(c, "AVG " + no_decimals(reading.average_power), x0, r.y + 0.58f * r.h, colour, 0.14f * r.h, font, HAlign::Left,
-             bold);
+    text(c, "W", x0 + wide + word_space(u, font), r.y + 0.3f * r.h, colour, u, font, HAlign::Left, bold);
+    if (c.look.show_average) {
+        const std::string avg = "AVG " + no_decimals(reading.average_power);
+        const float a = std::fmin(0.14f * r.h, 0.14f * r.h * room / width(avg, 0.14f * r.h));
+        text(c, avg, x0, r.y + 0.58f * r.h, colour, a, font, HAlign::Left, bold);
+    }
 
     const float sh = 0.22f * r.h;
     const float sw = std::fmax(0.35f * sh, 3.0f);
@@ -302,20 +405,25 @@ void draw_normalized_power(DrawTarget& frame, const RectF& rect, const std::opti
     switch (look.style) {
         case MetricStyle::Modern:
         case MetricStyle::Apex:
-        case MetricStyle::Anime: return draw_modern(c, *reading);
+        case MetricStyle::Anime: {
+            // A card too small for its smallest text to stay legible grows where it stands, as its
+            // status card does, rather than running its raised texts together.
+            const RectF grown = legible_layout(frame, rect, (look.show_average ? 0.11f : 0.12f) * rect.h, default_font());
+            return draw_modern({frame, grown, opacity, look, c.style}, *reading);
+        }
         case MetricStyle::GradientRing:
             readout(c, no_decimals(np), "W", intensity, f, look.style, look.dark_background, false);
-            if (look.show_average)
-                text(c, average_text(reading->average_power), rect.x + 0.75f * rect.w, rect.y + 0.78f * rect.h,
-                     {1, 1, 1, 0.58f * opacity}, 0.11f * rect.h, label_font(c.style, look.bold_labels), HAlign::Left,
-                     look.bold_labels);
+            if (look.show_average) ring_average(c, no_decimals(np), average_text(reading->average_power));
             return;
         case MetricStyle::SegmentedLed: {
             const std::string unit = look.show_average ? "W  " + average_text(reading->average_power) : std::string("W");
             readout(c, no_decimals(np), unit, intensity, f, look.style, false, false);
             return;
         }
-        case MetricStyle::Cyberpunk: return draw_cyberpunk(c, *reading, f);
+        case MetricStyle::Cyberpunk: {
+            const RectF grown = legible_layout(frame, rect, 0.12f * rect.h, cyberpunk_font(c.style));
+            return draw_cyberpunk({frame, grown, opacity, look, c.style}, *reading, f);
+        }
         case MetricStyle::Minimal:
             draw_metric_minimal(frame, rect, OverlayType::NormalizedPower, "NP", whole_watts(np), "W", std::nullopt, opacity,
                                 c.style);

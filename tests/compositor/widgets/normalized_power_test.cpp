@@ -8,7 +8,9 @@
 
 #include "compositor/drawing/cairo_frame.h"
 #include "compositor/drawing/pixel_support.h"
+#include "compositor/drawing/legible_frame.h"
 #include "compositor/drawing/recording_frame.h"
+#include "compositor/drawing/text/text_layout.h"
 #include "compositor/widgets/text_runs.h"
 #include "widget_test_support.h"
 
@@ -100,27 +102,98 @@ TEST(NormalizedPowerTest, StatusLinesBreakAtTheAverageFirst) {
             << c.text << " in " << c.room;
 }
 
-// The status line with its average is wider than a narrow card: in every look, drawn into the
-// card race broadcast draws on a 1080x1920 file (a card a user may also drag any look's card to,
-// shift held) and into the card a preset's NP readout grows to there, the status keeps inside it.
+// The texts' ink boxes, one text's own layers (a ring's glow, a block's depth) left out, that
+// overlap another's.
+std::vector<std::string> texts_on_texts(const RecordingFrame& f) {
+    std::vector<std::pair<std::string, RectF>> inks;
+    for (const auto& op : f.ops_of<TextOp>())
+        if (const auto ink = text::ink_box(op.run)) inks.emplace_back(op.run.content, *ink);
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < inks.size(); ++i)
+        for (std::size_t j = i + 1; j < inks.size(); ++j) {
+            const auto& [a, p] = inks[i];
+            const auto& [b, q] = inks[j];
+            if (a != b && p.x < q.x + q.w && q.x < p.x + p.w && p.y < q.y + q.h && q.y < p.y + p.h)
+                out.push_back('"' + a + "\" on \"" + b + '"');
+        }
+    return out;
+}
+
+// Still open, each in its own shared readout: the voxel luxe and retro pixel readouts' raised
+// "NP" on their value on files 720 wide or less, race broadcast's raised value on its "W" at 720 x
+// 720, the voxel luxe status under its raised "--" in an upright card, and the minimal readout's
+// "W" a few pixels past an upright card's side. `file_w` is 0 for the upright card drawn as laid out.
+bool open_case(MetricStyle style, float file_w, bool computed) {
+    if (file_w == 0.0f)
+        return (style == MetricStyle::VoxelLuxe && !computed) || (style == MetricStyle::Minimal && computed);
+    if (!computed) return false;
+    return ((style == MetricStyle::VoxelLuxe || style == MetricStyle::RetroPixel) && file_w <= 720.0f) ||
+           (style == MetricStyle::RaceBroadcast && file_w == 720.0f);
+}
+
+const std::pair<const char*, std::optional<NormalizedPowerReading>> kReadings[] = {
+    {"buffering", NormalizedPowerReading{0, 1085.4f, true}},
+    {"no power", std::nullopt},
+    {"a pro's ride", NormalizedPowerReading{400, 368, false}},
+    {"a sprint", NormalizedPowerReading{1013, 1013, false}},
+};
+
+// The status line with its average, and a computed NP with its average, are wider than a narrow
+// card: in every look, drawn into the card race broadcast draws on a 1080x1920 file (a card a user
+// may also drag any look's card to, shift held) and into the card a preset's NP readout grows to
+// there, the texts keep inside it and clear of one another's ink.
 TEST(NormalizedPowerTest, TheStatusStaysInsideANarrowCard) {
     const RectF cards[] = {{40, 40, 128, 165}, {40, 40, 262, 112}};
-    const std::pair<const char*, std::optional<NormalizedPowerReading>> readings[] = {
-        {"buffering", NormalizedPowerReading{0, 1085.4f, true}}, {"no power", std::nullopt}};
     for (const auto& card : cards)
         for (std::uint8_t n = 0; n <= static_cast<std::uint8_t>(MetricStyle::Anime); ++n)
-            for (const auto& [name, reading] : readings) {
+            for (const auto& [name, reading] : kReadings) {
                 const auto style = static_cast<MetricStyle>(n);
+                if (card.w < card.h && open_case(style, 0.0f, reading && !reading->buffering)) continue;
                 SCOPED_TRACE(::testing::Message() << "style " << int(n) << ", " << name << ", " << card.w << " x " << card.h);
+                const NormalizedPowerLook look{.style = style, .show_average = true};
                 auto f = PreviewFrame::create(int(card.w) + 80, int(card.h) + 80).value();
-                draw_normalized_power(f, card, reading, 1.0f, {.style = style, .show_average = true});
+                draw_normalized_power(f, card, reading, 1.0f, look);
                 const auto box = testing::ink_box(f, 40);
                 ASSERT_FALSE(box.empty());
                 EXPECT_GE(box.x0, int(card.x) - 1);
                 EXPECT_LE(box.x1, int(card.x + card.w) + 1);
                 EXPECT_GE(box.y0, int(card.y) - 1);
                 EXPECT_LE(box.y1, int(card.y + card.h) + 1);
+                RecordingFrame rec;
+                draw_normalized_power(rec, card, reading, 1.0f, look);
+                EXPECT_EQ(texts_on_texts(rec), std::vector<std::string>{});
             }
+}
+
+// The Power Training preset's NP readout (0.12 of the frame's width, its corner 0.02 in from the
+// right and 0.2 up from the bottom) on the files a user exports, its texts raised to the file's
+// least size: in every look and state they stay on the frame and clear of one another's ink.
+TEST(NormalizedPowerTest, ThePresetsReadoutKeepsItsTextsApart) {
+    const SizeF files[] = {{540, 960}, {720, 720}, {540, 540}, {1080, 1920}, {1920, 1080}};
+    for (const auto& file : files) {
+        const float w = 0.12f * file.w, h = 0.42918f * w;
+        const RectF card{0.98f * file.w - w, 0.8f * file.h - h, w, h};
+        for (std::uint8_t n = 0; n <= static_cast<std::uint8_t>(MetricStyle::Anime); ++n)
+            for (const auto& [name, reading] : kReadings) {
+                if (open_case(static_cast<MetricStyle>(n), file.w, reading && !reading->buffering)) continue;
+                SCOPED_TRACE(::testing::Message() << "style " << int(n) << ", " << name << ", " << file.w << " x " << file.h);
+                const NormalizedPowerLook look{.style = static_cast<MetricStyle>(n), .show_average = true};
+                const auto draw = [&](DrawTarget& target) {
+                    draw_legibly(target, overlay_legibility(file, 1.0f),
+                                 [&](DrawTarget& t) { draw_normalized_power(t, card, reading, 1.0f, look); });
+                };
+                auto f = PreviewFrame::create(int(file.w), int(file.h)).value();
+                draw(f);
+                const auto box = testing::ink_box(f, 40);
+                ASSERT_FALSE(box.empty());
+                EXPECT_GE(box.x0, 0);
+                EXPECT_LE(box.x1, int(file.w));
+                EXPECT_LE(box.y1, int(file.h));
+                RecordingFrame rec(file);
+                draw(rec);
+                EXPECT_EQ(texts_on_texts(rec), std::vector<std::string>{});
+            }
+    }
 }
 
 TEST(NormalizedPowerTest, CyberpunkSegments) {

@@ -27,6 +27,8 @@ bool click_files_row(Driver& d, const std::string& text) {
     std::vector<ui::Point> at;
     ui::visit(d.runtime().tree(), [&](ui::Node& node) {
         if (node.kind != ui::Kind::Text || node.text.content != text) return true;
+        // A name cut to its row carries a tip with the whole name; the row is pressed, not the tip.
+        if (&ui::testing::pressed_node(d.runtime().tree(), d.runtime().widgets(), node) != &node) return true;
         const auto chain = ui::locate(d.runtime().tree(), node.path, d.runtime().widgets(), {0, 0, 1e6f, 1e6f});
         if (!chain.empty() && chain.back().rect.x < 400) at.push_back(chain.back().rect.center());
         return true;

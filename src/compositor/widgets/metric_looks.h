@@ -77,6 +77,17 @@ struct VoxelLuxeMetricColors {
 };
 [[nodiscard]] VoxelLuxeMetricColors voxel_luxe_metric_colors(const std::optional<VoxelLuxeControls>& controls);
 
+// How far a readout's value moves down and its caption up where the caption, raised to stay
+// legible, would come within `gap` of the value under it: the value first, as far as its foot
+// keeps to `foot`, then the caption, as far as its top keeps to `top`; the value takes what is
+// left past `foot`. Each edge is its ink's, depth and shadow included.
+struct CaptionParting {
+    float value_down = 0.0f;
+    float caption_up = 0.0f;
+};
+[[nodiscard]] CaptionParting part_caption_from_value(float caption_top, float caption_bottom, float value_top,
+                                                     float value_bottom, float top, float foot, float gap);
+
 void draw_extruded_text(DrawTarget& frame, std::string_view text, float x, float y, float size, Rgba face, Rgba side, Rgba rim,
                         float opacity, bool centred);
 void draw_readability_shadow(DrawTarget& frame, std::string_view text, float x, float y, float size, float opacity,

@@ -52,13 +52,32 @@ void draw_retro_pixel(DrawTarget& frame, const RectF& r, std::string_view line, 
     const float n = static_cast<float>(utf8_scalar_count(value));
     float s = std::max(0.42f * r.h, 14.0f);
     if (n * s > room) s = std::max(room / n, 12.0f);
-    draw_retro_pixel_text(frame, value, {r.x + 0.5f * r.w, r.y + 0.58f * r.h}, s, colours.number, colours.side, opacity);
-    if (line.empty()) return;
+    const float x = r.x + 0.5f * r.w;
+    float value_y = r.y + 0.58f * r.h;
+    if (line.empty()) {
+        draw_retro_pixel_text(frame, value, {x, value_y}, s, colours.number, colours.side, opacity);
+        return;
+    }
     const std::string upper = upper_full(line);
     const float m = static_cast<float>(utf8_scalar_count(upper));
     float t = std::max(0.14f * r.h, 8.0f);
     if (m * t > room) t = std::max(room / m, 6.0f);
-    draw_retro_pixel_text(frame, upper, {r.x + 0.5f * r.w, r.y + 0.16f * r.h}, t, colours.label, colours.side, 0.95f * opacity);
+    float line_y = r.y + 0.16f * r.h;
+    // On a small file the line's shadow lay on the value ("NP" on a preset's readout 540 wide): they
+    // part until their casings keep a reader's gap.
+    const Font font = Font::named("Press Start 2P");
+    const auto shadow = [](float size) { return static_cast<float>(round_half_away_i32(std::max(0.1f * size, 2.0f))); };
+    const auto ink = [&](const std::string& text, float y, float size) {
+        return readable_ink(make_run(text, {x, y}, {}, size, font, HAlign::Center));
+    };
+    if (const auto l = ink(upper, line_y, t), v = ink(std::string(value), value_y, s); l && v) {
+        const auto parting = part_caption_from_value(l->y, l->y + l->h + shadow(t), v->y, v->y + v->h + shadow(s), r.y, r.y + r.h,
+                                                     legible_px(2.0f * Casing{}.reach + 2.0f));
+        value_y += parting.value_down;
+        line_y -= parting.caption_up;
+    }
+    draw_retro_pixel_text(frame, value, {x, value_y}, s, colours.number, colours.side, opacity);
+    draw_retro_pixel_text(frame, upper, {x, line_y}, t, colours.label, colours.side, 0.95f * opacity);
 }
 
 }  // namespace

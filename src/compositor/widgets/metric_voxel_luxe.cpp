@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "compositor/drawing/legible_frame.h"
 #include "compositor/layout/minimal_text_theme.h"
 #include "compositor/widgets/metric_looks.h"
 #include "compositor/widgets/text_runs.h"
@@ -30,6 +31,18 @@ float shadow_strength(style::VoxelLuxeAmount a) {
 }
 
 }  // namespace
+
+CaptionParting part_caption_from_value(float caption_top, float caption_bottom, float value_top, float value_bottom, float top,
+                                       float foot, float gap) {
+    float short_by = caption_bottom + gap - value_top;
+    if (!(short_by > 0.0f)) return {};
+    CaptionParting out;
+    out.value_down = std::clamp(foot - value_bottom, 0.0f, short_by);
+    short_by -= out.value_down;
+    out.caption_up = std::clamp(caption_top - top, 0.0f, short_by);
+    out.value_down += short_by - out.caption_up;
+    return out;
+}
 
 VoxelLuxeMetricColors voxel_luxe_metric_colors(const std::optional<VoxelLuxeControls>& controls) {
     VoxelLuxeMetricColors c;
@@ -79,7 +92,7 @@ void draw_metric_voxel_luxe(DrawTarget& frame, const RectF& r, std::string_view 
         if (wanted > avail) v = std::max(v * avail / wanted, 18.0f);
     };
     float cx = r.x + r.w / 2.0f;
-    const float cy = r.y + 0.55f * r.h;
+    float cy = r.y + 0.55f * r.h;
     float u = 0.0f, gap = 0.0f, value_w = 0.0f;
     if (unit.empty()) {
         shrink(room);
@@ -91,15 +104,35 @@ void draw_metric_voxel_luxe(DrawTarget& frame, const RectF& r, std::string_view 
         value_w = 0.6f * v * chars(value);
         cx = r.x + r.w / 2.0f - (value_w + gap + unit_w) / 2.0f + value_w / 2.0f;
     }
+    const std::string upper = upper_full(caption);
+    const float caption_size = std::max(0.18f * r.h, 9.0f);
+    float caption_y = r.y + 0.16f * r.h, unit_y = r.y + 0.7f * r.h;
+    // On a small file the caption, raised to stay legible, lay with its depth on the value ("NP" on
+    // a preset's readout 540 wide): they part until their rims and casings keep a reader's gap.
+    const auto depth = [](float size) { return 4.0f * std::max(0.03f * size, 0.9f); };
+    const auto rim = [](float size) { return 0.5f * std::max(0.035f * size, 1.0f); };
+    const auto ink = [&](const std::string& t, float x, float y, float size) {
+        return readable_ink(make_run(t, {x, y}, {}, size, mono_bold(), HAlign::Center));
+    };
+    if (const auto c = ink(upper, r.x + r.w / 2.0f, caption_y, caption_size), n = ink(std::string(value), cx, cy, v);
+        !caption.empty() && c && n) {
+        const float below = std::max(depth(v), shadow_strength(readability) > 0.0f ? 0.115f * v : 0.0f);
+        const auto parting = part_caption_from_value(c->y - rim(caption_size), c->y + c->h + depth(caption_size) + rim(caption_size),
+                                                     n->y - rim(v), n->y + n->h + below + rim(v), r.y, r.y + r.h,
+                                                     legible_px(2.0f * Casing{}.reach + 2.0f));
+        cy += parting.value_down;
+        unit_y += parting.value_down;
+        caption_y -= parting.caption_up;
+    }
     draw_readability_shadow(frame, value, cx, cy, v, opacity, readability);
     draw_extruded_text(frame, value, cx, cy, v, colours.value_face, colours.side, colours.rim, opacity, true);
     if (!unit.empty()) {
-        draw_extruded_text(frame, unit, cx + value_w / 2.0f + gap, r.y + 0.7f * r.h, u, colours.label_face, colours.side,
-                           colours.rim, 0.96f * opacity, false);
+        draw_extruded_text(frame, unit, cx + value_w / 2.0f + gap, unit_y, u, colours.label_face, colours.side, colours.rim,
+                           0.96f * opacity, false);
     }
     if (!caption.empty()) {
-        draw_extruded_text(frame, upper_full(caption), r.x + r.w / 2.0f, r.y + 0.16f * r.h, std::max(0.18f * r.h, 9.0f),
-                           colours.label_face, colours.side, colours.rim, 0.95f * opacity, true);
+        draw_extruded_text(frame, upper, r.x + r.w / 2.0f, caption_y, caption_size, colours.label_face, colours.side, colours.rim,
+                           0.95f * opacity, true);
     }
 }
 

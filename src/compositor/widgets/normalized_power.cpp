@@ -61,7 +61,10 @@ Rgba accent_at(const ElementStyleContext& s, float k) { return with_alpha(s.acce
 // The status line centred under the card's value. Where the card is narrower than the line (an
 // upright file's cards are), the average goes on a line of its own under the status, both raised
 // so the last stands where the one line would, rather than running past the card and the frame.
-void centred_status(const Ctx& c, std::string_view status, std::optional<float> average, Rgba colour, const Font& font) {
+// Raised into the ink of the value above (`value_bottom`, voxel luxe's deep "--" in an upright
+// card), the lines go down below it instead, as far as the card's foot allows.
+void centred_status(const Ctx& c, std::string_view status, std::optional<float> average, Rgba colour, const Font& font,
+                    float value_bottom) {
     const RectF& r = c.r;
     const float size = 0.11f * r.h;
     const float x = r.x + 0.5f * r.w, y = r.y + 0.85f * r.h;
@@ -72,8 +75,27 @@ void centred_status(const Ctx& c, std::string_view status, std::optional<float> 
         return;
     }
     const float step = 1.2f * size;
-    text(c, std::string(status), x, y - step, colour, size, font, HAlign::Center, c.look.bold_labels);
-    text(c, average_text(*average), x, y, colour, size, font, HAlign::Center, c.look.bold_labels);
+    float first = y - step;
+    const auto ink = [&](const std::string& t, float at) { return readable_ink(make_run(t, {x, at}, colour, size, font, HAlign::Center)); };
+    const std::string avg = average_text(*average);
+    if (const auto top = ink(std::string(status), first), last = ink(avg, y); top && last) {
+        const float gap = legible_px(2.0f * Casing{}.reach + 2.0f);
+        const float down = std::fmin(value_bottom + gap - top->y, r.y + r.h - gap - (last->y + last->h));
+        if (value_bottom + gap > top->y && down > 0.0f) first += down;
+    }
+    text(c, std::string(status), x, first, colour, size, font, HAlign::Center, c.look.bold_labels);
+    text(c, avg, x, first + step, colour, size, font, HAlign::Center, c.look.bold_labels);
+}
+
+// The lowest ink of the texts the readout draws.
+float readout_text_bottom(const Ctx& c, std::string_view value, std::string_view unit, bool controls) {
+    RecordingFrame measured(c.frame.size());
+    readout({measured, c.r, c.op, c.look, c.style}, value, unit, kStatusBlue, 0.0f, c.look.style, c.look.dark_background,
+            controls);
+    float bottom = c.r.y;
+    for (const auto& op : measured.ops_of<TextOp>())
+        if (const auto ink = readable_ink(op.run)) bottom = std::fmax(bottom, ink->y + ink->h);
+    return bottom;
 }
 
 // The modern status card's title, status and average, centred one under another. A card narrower
@@ -251,7 +273,7 @@ void draw_status(const Ctx& given, std::string_view status, std::optional<float>
     else if (look.style == MetricStyle::Cyberpunk)
         cyberpunk_status(c, full, colour, font);
     else
-        centred_status(c, status, average, colour, font);
+        centred_status(c, status, average, colour, font, readout_text_bottom(c, "--", "", true));
 }
 
 // The modern card: its labels down the left, the value right-aligned beside them. A value too

@@ -198,10 +198,11 @@ drawing::RectF row_step(const drawing::DrawTarget& frame, const layout::OverlayE
                 }
             }
         }
-        // On a narrow file a widget grown far past its box keeps its share of the room either side
-        // of it, so moving its rect moves what it draws by less: the rect moves on until the ink
-        // has stepped as far, in whole pixels of the file.
-        if (step != 0.0f && drawing::on_narrow_file()) {
+        // A widget grown far past its box keeps its share of the room either side of it, so moving
+        // its rect moves what it draws by less (on a narrow file, or the power zone card raised on
+        // a 720p upright file, which so stood against the ride's duration): the rect moves on until
+        // the ink has stepped as far, in whole pixels of the file.
+        if (step != 0.0f) {
             const float goal = box->x + step;
             float to = step;
             for (int pass = 0; pass < 4; ++pass) {

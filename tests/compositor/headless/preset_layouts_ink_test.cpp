@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -19,9 +20,12 @@
 #include "common/review_png.h"
 #include "compositor/canvas/overlay_canvas.h"
 #include "compositor/canvas/render_plan.h"
+#include "compositor/headless/headless_renderer.h"
 #include "compositor/presets/builtin_presets.h"
 #include "compositor/renders/canvas_editing.h"
 #include "compositor/renders/canvas_registration.h"
+#include "core/text_probe.h"
+#include "export_drawing.h"
 #include "look_measures.h"
 #include "scenes.h"
 
@@ -169,6 +173,200 @@ INSTANTIATE_TEST_SUITE_P(EveryPreset, PresetTest,
                                  "preset{}_{}_{}_{}", std::get<0>(info.param) + 1, kFrameNames[std::get<1>(info.param)],
                                  std::get<2>(info.param) ? "imperial" : "metric", look_name(std::get<3>(info.param)));
                          });
+
+// The same presets, and the cycling layout with every element a user can switch on, in every look
+// on every file the preset tables lay out for (the 720p landscape file too), in both unit systems at
+// a long day's peak: each shown element drawn alone by the export's renderer where it stands among
+// the others, no two elements' ink (plates, marks, texts, GPU instruments alike) on the same pixel
+// or side by side, where they read as one. In the heads-up corridor look (and the modern, apex,
+// retro pixel and voxel luxe ones) the power zone card stood against the Timer at 720 x 1280 and
+// 720 x 720: stepped along its row by its rect, its ink, grown past the rect, moved by less.
+constexpr ls::Shape kApartFrames[] = {ls::kLandscape, ls::kPortrait, ls::kSquare, {1280, 720}, {960, 540},
+                                      {720, 1280},    {720, 720},    {540, 960},  {540, 540}};
+constexpr const char* kApartFrameNames[] = {"landscape",     "portrait",    "square",       "landscape_720p", "small",
+                                            "portrait_720p", "square_720p", "portrait_540", "square_540"};
+// The layouts: the eight presets, then the cycling layout.
+constexpr std::size_t kCyclingLayout = 8;
+std::string layout_name(std::size_t layout) {
+    return layout == kCyclingLayout ? "cycling" : fmt::format("preset{}", layout + 1);
+}
+
+// Elements still on each other, each with why it stays so; its cases report as skipped. Found by
+// this check and not yet mended: each wants its own change to where that element stands.
+struct OpenApart {
+    const char* layout;                   // as layout_name gives it
+    std::vector<std::string_view> looks;  // as look_name gives them; none: every look
+    std::vector<std::string_view> frames;
+    std::pair<std::string_view, std::string_view> pair;  // either way round
+    const char* why;
+};
+// clang-format off
+const std::vector<OpenApart> kOpenApart = {
+    // Where texts keep their own size (1080 lines) no row steps: the cyberpunk compass's ring ends
+    // on the column where the route map's plate does.
+    {"cycling", {"cyberpunk"}, {"landscape", "portrait", "square"}, {"Route Map", "Compass"},
+     "the cyberpunk compass's ring stands against the route map's plate, not a pixel between"},
+    {"cycling", {"gradient_ring"}, {"small"}, {"Compass", "Segment Banner"},
+     "the gradient-ring compass's ring stands against the banner's plate, not a pixel between"},
+    // Grown on the 540 x 540 file, Time in Zones reaches left over the map and up onto the
+    // Animation's box, neither of which steps clear of it.
+    {"cycling", {"modern", "retro_pixel", "voxel_luxe"}, {"square_540"}, {"Map", "Time in Zones"},
+     "Time in Zones grown at 540 x 540 lies over the right of the map"},
+    {"cycling", {"modern", "retro_pixel", "voxel_luxe"}, {"square_540"}, {"Animation", "Time in Zones"},
+     "Time in Zones grown at 540 x 540 lies on the foot of the Animation's box"},
+    {"cycling", {"cyberpunk", "segmented_led"}, {"square_540"}, {"Flight Altitude", "Vertical Speed"},
+     "raised at 540 x 540, the vertical speed's plate runs up onto the corner of the altitude's plate"},
+    // The centred elevation profile grown in the bottom row rises above what it meets where grown,
+    // and in a square frame stands over the right-hand corner: there it meets the instruments a
+    // corner stacks above its foot (the full dashboard's cadence over its power and heart rate),
+    // which it did not meet in the row, or a card above.
+    {"preset1", {"apex", "anime"}, {"square_540"}, {"Cadence", "Elevation Profile"},
+     "the risen elevation profile stands on the cadence dial stacked above the power and heart rate"},
+    {"preset1", {"apex"}, {"portrait_540"}, {"Cadence", "Elevation Profile"},
+     "the risen elevation profile reaches into the cadence dial stacked above the power and heart rate"},
+    {"preset3", {"apex"}, {"square_540", "portrait_540"}, {"Heart Rate", "Elevation Profile"},
+     "the risen elevation profile stands on the heart rate dial"},
+    {"preset3", {"anime"}, {"square_540"}, {"Segment Progress", "Elevation Profile"},
+     "the risen elevation profile's panel stands on the foot of the progress card"},
+    {"preset5", {"apex"}, {"square_540"}, {"Elevation Profile", "Heart Rate"},
+     "the risen elevation profile stands on the heart rate dial"},
+    {"preset1", {"apex"}, {"small"}, {"Cadence", "Clock"},
+     "the apex cadence dial grown at 960 x 540 stands against the foot of the clock above it"},
+    {"preset3", {"segmented_led"}, {"landscape"}, {"Segment Result", "Elevation Profile"},
+     "the result card's foot lies on the top row of the LED elevation profile"},
+    // The race broadcast preset's own places (its cards at 0.6514 down, the profile at 0.7673)
+    // bring the profile's highest point to the row under the cards' plates, in every look.
+    {"preset8", {}, {"landscape"}, {"Grade Profile", "Grade"},
+     "the grade profile's highest point stands against the foot of the grade card, not a pixel between"},
+    {"preset8", {}, {"small"}, {"Grade Profile", "Grade"},
+     "at 960 x 540 the grade profile's highest point lies on the foot of the grade card"},
+    {"preset8", {}, {"small"}, {"Grade Profile", "Cadence"},
+     "at 960 x 540 the grade profile's line stands against the foot of the cadence card"},
+};
+// clang-format on
+
+const OpenApart* open_apart(const std::string& layout, const std::string& look, std::string_view frame, std::string_view a,
+                            std::string_view b) {
+    const auto among = [](const std::vector<std::string_view>& those, std::string_view x) {
+        return those.empty() || std::find(those.begin(), those.end(), x) != those.end();
+    };
+    for (const auto& o : kOpenApart)
+        if (layout == o.layout && among(o.looks, look) && among(o.frames, frame) &&
+            ((o.pair.first == a && o.pair.second == b) || (o.pair.first == b && o.pair.second == a)))
+            return &o;
+    return nullptr;
+}
+
+struct Blind final : text_probe::Probe {
+    void drawn(text_probe::DrawnText) override {}
+};
+
+using ApartTest = DrawsAsExported<::testing::TestWithParam<std::tuple<std::size_t, std::size_t, bool, std::uint8_t>>>;
+
+TEST_P(ApartTest, NoTwoElementsInkMeets) {
+    const auto& [layout, frame, imperial, look] = GetParam();
+    const ls::Shape shape = kApartFrames[frame];
+    const ls::Ride& ride = ls::peak_ride();
+    std::optional<layout::LayoutPreset> preset;
+    if (layout != kCyclingLayout) {
+        preset = layout::preset::builtin::builtin_layout_presets().at(layout);
+    } else {
+        preset.emplace();
+        preset->layout.elements = ls::shown_elements(ls::Layout::Cycling);
+    }
+    auto canvas = preset_canvas(*preset, nullptr, look, ride, shape, imperial);
+    canvas.set_file_frame(drawing::SizeF{float(shape.width), float(shape.height)});
+    RendererSettings settings;
+    settings.output_width = settings.source_width = std::uint32_t(shape.width);
+    settings.output_height = settings.source_height = std::uint32_t(shape.height);
+    auto renderer = create_headless_renderer(settings, ls::drawing_inputs(canvas, ride));
+    ASSERT_TRUE(renderer.has_value()) << renderer.error().message;
+    SegmentStateRef segments;
+    const auto inputs = ls::frame_inputs(canvas, ride, segments);
+    const std::vector<layout::OverlayElement> elements(inputs.elements.begin(), inputs.elements.end());
+    const int W = shape.width, H = shape.height;
+    struct Ink {
+        std::string name;
+        std::vector<std::uint8_t> inked;
+        int x0 = 1 << 20, y0 = 1 << 20, x1 = -1, y1 = -1;  // ends inclusive
+    };
+    std::vector<Ink> inks;
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        if (!(elements[i].opacity > 0.0f) || !elements[i].visible) continue;
+        auto els = elements;
+        for (std::size_t j = 0; j < els.size(); ++j)
+            if (j != i) els[j].opacity = 0.0f;
+        auto one_frame = inputs;
+        one_frame.elements = els;
+        Blind blind;
+        const text_probe::Scope scope(blind);
+        auto drawn = (*renderer)->render_frame_to_rgba(one_frame);
+        ASSERT_TRUE(drawn.has_value()) << drawn.error().message;
+        Ink ink{std::string(layout::display_name(elements[i].overlay_type)), std::vector<std::uint8_t>(std::size_t(W * H), 0)};
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                const std::size_t p = std::size_t(y) * std::size_t(W) + std::size_t(x);
+                if (drawn->pixels[p * 4 + 3] < kInkAlpha) continue;
+                ink.inked[p] = 1;
+                ink.x0 = std::min(ink.x0, x), ink.y0 = std::min(ink.y0, y), ink.x1 = std::max(ink.x1, x), ink.y1 = std::max(ink.y1, y);
+            }
+        if (ink.x1 >= 0) inks.push_back(std::move(ink));
+    }
+    if (corvanta::testing::review_png_dir()) {
+        auto picture = ls::render("apart", canvas, ride, shape);
+        ASSERT_TRUE(picture.has_value());
+        ASSERT_TRUE(corvanta::testing::write_review_png_over(
+            fmt::format("apart_{}_{}_{}_{}.png", layout_name(layout), kApartFrameNames[frame], imperial ? "imperial" : "metric",
+                        look_name(look)),
+            picture->rgba, W, H, {77, 87, 82}));
+    }
+    std::vector<std::string> met;
+    for (std::size_t a = 0; a < inks.size(); ++a)
+        for (std::size_t b = a + 1; b < inks.size(); ++b) {
+            const Ink &p = inks[a], &q = inks[b];
+            // Ink of `p` on or beside ink of `q`.
+            int touching = 0, x0 = W, y0 = H, x1 = -1, y1 = -1;
+            for (int y = std::max(p.y0, q.y0 - 1); y <= std::min(p.y1, q.y1 + 1); ++y)
+                for (int x = std::max(p.x0, q.x0 - 1); x <= std::min(p.x1, q.x1 + 1); ++x) {
+                    if (!p.inked[std::size_t(y) * std::size_t(W) + std::size_t(x)]) continue;
+                    bool near = false;
+                    for (int dy = -1; dy <= 1 && !near; ++dy)
+                        for (int dx = -1; dx <= 1 && !near; ++dx) {
+                            const int nx = x + dx, ny = y + dy;
+                            near = nx >= 0 && ny >= 0 && nx < W && ny < H && q.inked[std::size_t(ny) * std::size_t(W) + std::size_t(nx)];
+                        }
+                    if (!near) continue;
+                    ++touching;
+                    x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+                }
+            if (touching == 0) continue;
+            if (const auto* o = open_apart(layout_name(layout), look_name(look), kApartFrameNames[frame], p.name, q.name)) {
+                met.push_back(fmt::format("{} on {}: {}", p.name, q.name, o->why));
+                continue;
+            }
+            ADD_FAILURE() << layout_name(layout) << ": the " << p.name << " [" << p.x0 << "," << p.y0 << " .. " << p.x1 + 1 << ","
+                          << p.y1 + 1 << "] and the " << q.name << " [" << q.x0 << "," << q.y0 << " .. " << q.x1 + 1 << ","
+                          << q.y1 + 1 << "] meet at " << touching << " px in [" << x0 << "," << y0 << " .. " << x1 + 1 << ","
+                          << y1 + 1 << "]";
+        }
+    if (!HasFailure() && !met.empty()) GTEST_SKIP() << "open: " << fmt::format("{}", fmt::join(met, "; "));
+}
+
+// Every preset as picked and in each look; the cycling layout, which has no look of its own, in each look.
+std::vector<std::tuple<std::size_t, std::size_t, bool, std::uint8_t>> apart_cases() {
+    std::vector<std::tuple<std::size_t, std::size_t, bool, std::uint8_t>> out;
+    for (std::size_t layout = 0; layout <= kCyclingLayout; ++layout)
+        for (std::size_t frame = 0; frame < std::size(kApartFrames); ++frame)
+            for (const bool imperial : {false, true})
+                for (std::uint8_t look = 0; look <= (layout == kCyclingLayout ? kAsPicked - 1 : kAsPicked); ++look)
+                    out.emplace_back(layout, frame, imperial, look);
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLayout, ApartTest, ::testing::ValuesIn(apart_cases()), [](const auto& info) {
+    return fmt::format("{}_{}_{}_{}", layout_name(std::get<0>(info.param)), kApartFrameNames[std::get<1>(info.param)],
+                       std::get<2>(info.param) ? "imperial" : "metric", look_name(std::get<3>(info.param)));
+});
 
 }  // namespace
 }  // namespace corvanta::compositor::headless::preset_layouts

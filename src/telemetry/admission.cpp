@@ -219,8 +219,15 @@ std::optional<std::string> places_off_globe_warning(std::size_t taken) {
                       : fmt::format("{} points kept without their places: positions off the globe", taken);
 }
 
+std::string empty_ride_text(std::string_view name) {
+    return fmt::format("{} holds no recorded point, so there is no ride in it.", name.empty() ? "The recording" : name);
+}
+
 Result<TelemetryTrack> admit_track(TelemetryTrack track, std::string_view name) {
-    if (track.points.empty()) return track;
+    if (track.points.empty()) {
+        log::warn(kTarget, "{}: refused, it holds no point", name.empty() ? std::string_view("The recording") : name);
+        return fail(empty_ride_text(name));
+    }
     const std::size_t read = track.points.size();
 
     // Points no recording holds: a time past the clock's range, or values that are no numbers.

@@ -47,8 +47,12 @@ std::size_t take_places_off_globe(std::vector<TelemetryPoint>& points);
 // ride with fixes and no distance at all gets its distances (and grades) from its fixes;
 // and the recording is held to one of at most 30 days (keep_one_recording). Each rule that acted
 // adds its warning to the track's import warnings, the count in it. `name` names the track in what
-// is told: its file's name, the activity's or the stored ride's. A track without points, or one
-// that breaks no rule and has its distances, comes back as it was, sharing its samples.
+// is told: its file's name, the activity's or the stored ride's. A track without points is refused
+// (empty_ride_text): it would stand in the project as a ride that shows nothing, with nothing said.
+// One that breaks no rule and has its distances comes back as it was, sharing its samples.
 [[nodiscard]] Result<TelemetryTrack> admit_track(TelemetryTrack track, std::string_view name);
+
+// "Morning Ride holds no recorded point, so there is no ride in it." `name` as admit_track's.
+[[nodiscard]] std::string empty_ride_text(std::string_view name);
 
 }  // namespace corvanta::telemetry

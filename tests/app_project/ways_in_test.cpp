@@ -324,7 +324,7 @@ std::string older_project_text(const std::vector<Sample>& samples) {
 
 struct Outcome {
     Result<TelemetryTrack> track = fail("not read");
-    std::string name;  // what the way in names the ride by
+    std::string name;       // what the way in names the ride by
     std::string told = "";  // what the editor says before the refusal, where it tells it
 };
 
@@ -522,8 +522,10 @@ std::string warnings_of(const TelemetryTrack& t) {
 }
 
 // No point at all: a file's reader finds no data (a DJI SRT file says so in its own words), a
-// clip has no route, and a ride of no sample from Strava, a project or a merge is kept as it
-// came, empty, with nothing told.
+// clip has no route, an activity without samples converts to an empty track (which its handler
+// tells of, keeping the project's ride), and a ride of no sample kept in a project, in its
+// autosave or its older one-ride section, or made by a merge, is refused by name, as the editor
+// tells it: it would stand as a ride that shows nothing, with nothing said.
 void expect_nothing(const Way& way, const Outcome& o) {
     const std::string_view name = way.name;
     if (name.ends_with(" file")) {
@@ -532,12 +534,15 @@ void expect_nothing(const Way& way, const Outcome& o) {
                                                ? "This SRT file could not be read as DJI telemetry. Check that "
                                                  "it is a valid DJI SRT sidecar with GPS fields."
                                                : "No valid telemetry data was found in this file.");
-    } else if (name.starts_with("a Strava") || name.starts_with("a merge") || name.ends_with("kept in a project")) {
+    } else if (name.starts_with("a Strava activity")) {
         ASSERT_TRUE(o.track) << o.track.error().message;
         EXPECT_TRUE(o.track->points.empty());
         EXPECT_TRUE(o.track->import_warnings.empty()) << warnings_of(*o.track);
-    } else {
+    } else if (name.starts_with("a GoPro") || name.starts_with("a DJI clip's metadata") || name.find("sidecar") != name.npos) {
         EXPECT_FALSE(o.track) << o.track->points.size() << " points";
+    } else {
+        ASSERT_FALSE(o.track) << o.track->points.size() << " points";
+        EXPECT_EQ(o.track.error().message, o.told + o.name + " holds no recorded point, so there is no ride in it.");
     }
 }
 

@@ -63,6 +63,31 @@ TEST_F(StravaFlow, AnActivityReplacesEveryTrackAndBringsItsSegmentsInTimeOrder) 
     EXPECT_TRUE(std::holds_alternative<Source::File>(d.state().document.track_manager.entries[0].source.kind));
 }
 
+// An activity without samples (entered by hand, or recorded without a sensor) says so where the
+// user picked it, and the project's ride stays as it was.
+TEST_F(StravaFlow, AnActivityWithoutSamplesIsToldAndTheRideStays) {
+    stream_samples = 0;
+    AppState start = connected_with(real_service());
+    start.document.track_manager.add_track(
+        telemetry::TelemetryTrackEntry::create(small_track(), Source{Source::File{"/rides/old.gpx", "gpx"}}));
+    JourneyDriver d(application(std::move(start)));
+    ASSERT_TRUE(poll_until(
+        d, [](const AppState& s) { return !s.strava.connection.loading_activities && !s.strava.connection.activities.empty(); }));
+    ASSERT_TRUE(click_in_strava_tab(d, "Morning Ride"));
+    ASSERT_TRUE(d.click("Replace"));
+    ASSERT_TRUE(poll_until(d, [](const AppState& s) { return !s.strava.loading; }));
+    d.pump();
+
+    const auto& s = d.state();
+    EXPECT_EQ(s.strava.connection.kind, StravaConnectionKind::Connected);
+    EXPECT_TRUE(d.find("Morning Ride holds no recorded point, so there is no ride in it."));
+    ASSERT_EQ(s.document.track_manager.entries.size(), 1u);
+    EXPECT_TRUE(std::holds_alternative<Source::File>(s.document.track_manager.entries[0].source.kind));
+    EXPECT_EQ(s.document.track_manager.entries[0].track.points.size(), 30u);
+    EXPECT_TRUE(s.document.segments.empty());
+    EXPECT_FALSE(s.lifecycle.undo_manager.can_undo());
+}
+
 // An activity taken in a ride's place leaves the timeline as the clip's import fitted it: the clip
 // stays as wide as the track, not a sliver beside the whole activity.
 TEST_F(StravaFlow, AnActivityInARidesPlaceKeepsTheClipAsWideAsTheImportShowedIt) {

@@ -155,7 +155,7 @@ protected:
                 if (detail_failure) return *detail_failure;
                 return {200, activity_json(id, late_segment_name, more_efforts), {}};
             }
-            if (r.path == fmt::format("/activities/{}/streams", id)) return {200, streams_json(100), {}};
+            if (r.path == fmt::format("/activities/{}/streams", id)) return {200, streams_json(stream_samples), {}};
         }
         if (r.path.ends_with("/all_efforts")) return {efforts_status, efforts_body, {}};
         if (r.path == "/activities/200/streams") return {200, streams_json(100), {}};  // an earlier ride
@@ -213,6 +213,7 @@ protected:
     int efforts_status = 200;
     std::string late_segment_name = "Late Climb";  // the name riders gave activity 100's climb
     int more_efforts = 0;                          // short climbs activity 100 holds beside its two
+    int stream_samples = 100;                      // samples in the streams of activities 100 and 101
 };
 
 }  // namespace corvanta::app::strava_testing

@@ -289,7 +289,6 @@ void restore_legacy(AppState& state, const project::ProjectTelemetry& legacy, co
             return;
         }
         auto track = std::move(*admitted);
-        if (track.points.empty()) return;
         if (!track.import_warnings.empty())
             told.warned.push_back(opened_with_warning(data.name.empty() ? "The ride" : data.name, track.import_warnings));
         state.document.telemetry_source.display_name = data.name;

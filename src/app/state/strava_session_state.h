@@ -38,6 +38,8 @@ struct StravaSessionState {
     // A background job (an activity load, the athlete sync or a project load's requests) runs.
     bool loading = false;
     bool project_load = false;  // an arriving activity keeps the project's layout
+    // The loading activity brought no ride the project took: its segments are not the project's.
+    bool activity_not_taken = false;
     // Why the shown month's listing failed: the panel says so and offers Retry, where an empty
     // month says it has no activities.
     std::optional<std::string> activities_error;

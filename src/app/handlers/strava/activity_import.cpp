@@ -26,6 +26,7 @@
 #include "core/log.h"
 #include "crash/report_client.h"
 #include "strava/streams_track.h"
+#include "telemetry/admission.h"
 
 namespace corvanta::app::handlers::strava::import {
 
@@ -35,8 +36,10 @@ using compositor::layout::OverlayType;
 
 namespace {
 
-// An activity that brings nothing: the panel leaves its loading state, nothing else changes.
+// An activity that brings nothing: the panel leaves its loading state, nothing else changes (its
+// segments, which follow, do not replace the project's).
 void drop_activity(AppState& state) {
+    state.strava.activity_not_taken = true;
     if (state.strava.connection.kind == StravaConnectionKind::LoadingActivity)
         state.strava.connection.kind = StravaConnectionKind::Connected;
     state.keep_project_layout = false;
@@ -125,7 +128,15 @@ std::string activity_fault_notice(const AppShellState& shell) {
 }
 
 void activity_loaded(AppState& state, const cs::ActivityResponse& activity, const cs::ActivityStreams& streams) {
-    if (!streams.time || streams.time->empty()) return drop_activity(state);
+    state.strava.activity_not_taken = false;
+    if (!streams.time || streams.time->empty()) {
+        // An activity without samples (entered by hand, or recorded without a sensor): the user
+        // picked it and is told why nothing came; the project's ride stays.
+        const std::string name = activity.name.empty() ? fmt::format("Strava Activity {}", activity.id) : activity.name;
+        log::event(log::Level::Warn, kTarget, "Strava activity without samples", {{"activity_id", activity.id}});
+        handlers::notices::set_lasting_notice(state, corvanta::telemetry::empty_ride_text(name), NoticeKind::Error);
+        return drop_activity(state);
+    }
     auto admitted = cs::streams_to_telemetry_track(streams, activity);
     if (!admitted) {
         // No ride a recording can be: told as an import's failure is, naming the activity.

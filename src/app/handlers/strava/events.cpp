@@ -187,7 +187,14 @@ void handle_strava_event(AppState& state, cs::StravaEvent event) {
     std::visit(
         [&state](auto& e) {
             using E = std::decay_t<decltype(e)>;
+            // The segments of an activity that brought no ride would replace the project's.
+            constexpr bool kSegmentResult = std::is_same_v<E, ev::SegmentsFound> || std::is_same_v<E, ev::SegmentEffortsLoaded> ||
+                                            std::is_same_v<E, ev::SegmentGradientLoaded> ||
+                                            std::is_same_v<E, ev::SegmentGhostLoaded>;
+            if constexpr (kSegmentResult)
+                if (state.strava.activity_not_taken) return;
             if constexpr (std::is_same_v<E, ev::ActivityLoadStarted>) {
+                state.strava.activity_not_taken = false;
                 state.strava.loading = true;
                 state.strava.segment_progress.reset();
                 state.strava.segment_total = 0;

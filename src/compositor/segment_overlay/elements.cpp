@@ -66,14 +66,15 @@ float card_gap() { return std::fmax(legible_px(8.0f), 6.0f); }
 // they stood as wide as on a 720 px file in a frame a quarter narrower. They grow in height only as
 // far as their raised texts need to keep apart, found to
 // within a hundredth, for each of the `count` entries it shows (`draw` draws one in a rectangle);
-// each drawing thread keeps its last few answers.
-template <class Draw>
-RectF card_layout(const DrawTarget& frame, const RectF& rect, float least_size, const Font& font, std::string_view key,
+// each drawing thread keeps its last few answers, each while `key`, what the card is drawn from,
+// stays the same.
+template <class Key, class Draw>
+RectF card_layout(const DrawTarget& frame, const RectF& rect, float least_size, const Font& font, const Key& key,
                   std::size_t count, const Draw& draw) {
     const RectF grown = legible_layout(frame, rect, least_size, font);
     if (!on_narrow_square_file(frame) || !(grown.h > rect.h)) return grown;
     struct Kept {
-        std::string key;
+        Key key;
         RectF rect;
         SizeF size;
         float least = 0.0f;
@@ -104,7 +105,7 @@ RectF card_layout(const DrawTarget& frame, const RectF& rect, float least_size, 
         (apart(mid) ? hi : lo) = mid;
     }
     const RectF card = at(hi);
-    kept[next] = Kept{std::string(key), rect, size, least, card};
+    kept[next] = Kept{key, rect, size, least, card};
     next = (next + 1) % kept.size();
     return card;
 }
@@ -162,16 +163,29 @@ std::optional<PointF> card_place(const RectF& rect, const RectF& box, std::span<
     return closed_up_step(rect, box, keep_clear, giving_way, room, gap);
 }
 
+// What a banner is drawn from, beside its rectangle and the frame: each of these changes its texts
+// or their sizes, so an answer found for one banner holds for no other.
+struct BannerDrawn {
+    so::ThemeType look{};
+    so::BannerConfig config;
+    so::SegmentColors colours;
+    so::state::SegmentOverlayEntry entry;
+    bool metric = true;
+    Rgba accent;
+    Rgba gradient_accent;
+    FontKey font;
+    bool operator==(const BannerDrawn&) const = default;
+};
+
 // What a banner's kept answer was found for: a drawing thread keeps it while these stay the same.
 struct BannerKey {
     RectF banner;
     SizeF size;
-    std::uint8_t look = 0;
-    std::string name;
+    BannerDrawn drawn;
     std::vector<RectF> keep_clear;
 
-    bool same(const RectF& b, const SizeF& s, std::uint8_t l, const std::string& n, std::span<const RectF> k) const {
-        return banner == b && size.w == s.w && size.h == s.h && look == l && name == n &&
+    bool same(const RectF& b, const SizeF& s, const BannerDrawn& d, std::span<const RectF> k) const {
+        return banner == b && size.w == s.w && size.h == s.h && drawn == d &&
                std::equal(k.begin(), k.end(), keep_clear.begin(), keep_clear.end());
     }
 };
@@ -213,8 +227,8 @@ std::optional<PointF> step_leaving_room(const RectF& box, std::span<const RectF>
 // thread keeps its last answer while it and its neighbours keep their places.
 template <class DrawBanner>
 PointF banner_step(const DrawTarget& frame, const RectF& banner, std::span<const RectF> keep_clear,
-                   std::span<const RectF> giving_way, std::span<const CardBelow> below, std::uint8_t look,
-                   const std::string& name, const DrawBanner& draw_banner) {
+                   std::span<const RectF> giving_way, std::span<const CardBelow> below, const BannerDrawn& drawn,
+                   const DrawBanner& draw_banner) {
     struct Kept {
         BannerKey key;
         std::vector<RectF> giving_way;
@@ -223,7 +237,7 @@ PointF banner_step(const DrawTarget& frame, const RectF& banner, std::span<const
     };
     thread_local std::optional<Kept> kept;
     const auto size = frame.size();
-    if (kept && kept->key.same(banner, size, look, name, keep_clear) &&
+    if (kept && kept->key.same(banner, size, drawn, keep_clear) &&
         std::equal(giving_way.begin(), giving_way.end(), kept->giving_way.begin(), kept->giving_way.end()) &&
         std::equal(below.begin(), below.end(), kept->below.begin(), kept->below.end()))
         return kept->step;
@@ -299,7 +313,7 @@ PointF banner_step(const DrawTarget& frame, const RectF& banner, std::span<const
             }
         }
     }
-    kept = Kept{{banner, size, look, name, {keep_clear.begin(), keep_clear.end()}},
+    kept = Kept{{banner, size, drawn, {keep_clear.begin(), keep_clear.end()}},
                 {giving_way.begin(), giving_way.end()},
                 {below.begin(), below.end()},
                 step};
@@ -313,8 +327,7 @@ PointF banner_step(const DrawTarget& frame, const RectF& banner, std::span<const
 // by drawing it at rest on a probe; each drawing thread keeps its last answer.
 template <class DrawBanner>
 float banner_rise(const DrawTarget& frame, const RectF& banner, std::span<const RectF> keep_clear,
-                  std::span<const CardBelow> below, std::uint8_t look, const std::string& name,
-                  const DrawBanner& draw_banner) {
+                  std::span<const CardBelow> below, const BannerDrawn& drawn, const DrawBanner& draw_banner) {
     struct Kept {
         BannerKey key;
         std::vector<CardBelow> below;
@@ -322,7 +335,7 @@ float banner_rise(const DrawTarget& frame, const RectF& banner, std::span<const 
     };
     thread_local std::optional<Kept> kept;
     const auto size = frame.size();
-    if (kept && kept->key.same(banner, size, look, name, keep_clear) &&
+    if (kept && kept->key.same(banner, size, drawn, keep_clear) &&
         std::equal(below.begin(), below.end(), kept->below.begin(), kept->below.end()))
         return kept->rise;
     InkExtent ink(size);
@@ -369,7 +382,7 @@ float banner_rise(const DrawTarget& frame, const RectF& banner, std::span<const 
             }
         }
     }
-    kept = Kept{{banner, size, look, name, {keep_clear.begin(), keep_clear.end()}}, {below.begin(), below.end()}, rise};
+    kept = Kept{{banner, size, drawn, {keep_clear.begin(), keep_clear.end()}}, {below.begin(), below.end()}, rise};
     return rise;
 }
 
@@ -383,10 +396,16 @@ void draw_segment_banner(DrawTarget& frame, const so::state::SegmentOverlayState
     const auto& theme = segment_draw_theme(state, theme_choice);
     // A banner too small for its smallest text, about a ninth of its height, to stay legible grows
     // where it stands.
-    const std::string banner_key =
-        state.active.empty() ? std::string() : "b" + state.active.front().name + (metric ? "|m" : "|i");
+    const BannerDrawn drawn{theme.theme_type,
+                            theme.banner,
+                            theme.colors,
+                            state.active.empty() ? so::state::SegmentOverlayEntry{} : state.active.front(),
+                            metric,
+                            style.accent,
+                            style.gradient_accent,
+                            font_key(style.text_font)};
     RectF banner =
-        card_layout(frame, rect, 0.115f * rect.h, style.text_font.value_or(drawing::Font{}), banner_key,
+        card_layout(frame, rect, 0.115f * rect.h, style.text_font.value_or(drawing::Font{}), drawn,
                     state.active.empty() ? 0 : 1, [&](DrawTarget& target, const RectF& at, std::size_t) {
                         draw_segment_banner_theme(target, state.active.front(), theme.banner, theme.colors, at, 1.0f, 1.0f,
                                                   metric, theme.theme_type, style.accent, style.gradient_accent, style.text_font);
@@ -398,8 +417,7 @@ void draw_segment_banner(DrawTarget& frame, const so::state::SegmentOverlayState
     const RectF room = layout_room(frame);
     if (!keep_clear.empty() && file && file->lines > 0.0f && file->lines < 1080.0f && room.w <= room.h && !state.active.empty()) {
         const auto& first = state.active.front();
-        const PointF step = banner_step(frame, banner, keep_clear, giving_way, below, std::uint8_t(theme.theme_type),
-                                        first.name + (metric ? "|m" : "|i"), [&](DrawTarget& target) {
+        const PointF step = banner_step(frame, banner, keep_clear, giving_way, below, drawn, [&](DrawTarget& target) {
                                             draw_segment_banner_theme(target, first, theme.banner, theme.colors, banner, 1.0f, 1.0f,
                                                                       metric, theme.theme_type, style.accent,
                                                                       style.gradient_accent, style.text_font);
@@ -412,8 +430,7 @@ void draw_segment_banner(DrawTarget& frame, const so::state::SegmentOverlayState
     // Zones card under it): then it rises for them, the column being all the room they have.
     if (!below.empty() && file && file->lines > 0.0f && file->lines < 1080.0f && room.w > room.h && !state.active.empty()) {
         const auto& first = state.active.front();
-        banner.y -= banner_rise(frame, banner, keep_clear, below, std::uint8_t(theme.theme_type), first.name + (metric ? "|m" : "|i"),
-                                [&](DrawTarget& target) {
+        banner.y -= banner_rise(frame, banner, keep_clear, below, drawn, [&](DrawTarget& target) {
                                     draw_segment_banner_theme(target, first, theme.banner, theme.colors, banner, 1.0f, 1.0f,
                                                               metric, theme.theme_type, style.accent, style.gradient_accent,
                                                               style.text_font);
@@ -432,17 +449,32 @@ void draw_segment_banner(DrawTarget& frame, const so::state::SegmentOverlayState
 
 namespace {
 
+// What a progress card is drawn from, beside its rectangle, the frame and the figures that run
+// while a segment is under way: the segments, the look and its settings, the units, colours and
+// font.
+struct ProgressDrawn {
+    so::ThemeType look{};
+    so::ProgressConfig config;
+    so::SegmentColors colours;
+    std::vector<so::state::SegmentOverlayEntry> under_way;
+    bool metric = true;
+    Rgba accent;
+    Rgba gradient_accent;
+    FontKey font;
+    bool operator==(const ProgressDrawn&) const = default;
+};
+
 // Where a progress card grown on a small file stands: moved by the shortest whole-pixel step that
 // clears the other elements shown (the banner above it first of all, grown too), found by drawing
 // the card at rest on a probe. Each drawing thread keeps its last answer while the card and its
 // neighbours keep their places.
 template <class DrawCard>
 PointF progress_step(const DrawTarget& frame, const RectF& rect, const RectF& card, std::span<const RectF> keep_clear,
-                     std::span<const RectF> giving_way, std::uint8_t look, const DrawCard& draw_card) {
+                     std::span<const RectF> giving_way, const ProgressDrawn& drawn, const DrawCard& draw_card) {
     struct Kept {
         RectF card;
         SizeF size;
-        std::uint8_t look = 0;
+        ProgressDrawn drawn;
         std::vector<RectF> keep_clear, giving_way;
         PointF step;
     };
@@ -451,7 +483,7 @@ PointF progress_step(const DrawTarget& frame, const RectF& rect, const RectF& ca
     const auto same = [](std::span<const RectF> a, const std::vector<RectF>& b) {
         return std::equal(a.begin(), a.end(), b.begin(), b.end());
     };
-    if (kept && kept->card == card && kept->size.w == size.w && kept->size.h == size.h && kept->look == look &&
+    if (kept && kept->card == card && kept->size.w == size.w && kept->size.h == size.h && kept->drawn == drawn &&
         same(keep_clear, kept->keep_clear) && same(giving_way, kept->giving_way))
         return kept->step;
     InkExtent ink(size);
@@ -463,7 +495,7 @@ PointF progress_step(const DrawTarget& frame, const RectF& rect, const RectF& ca
         step = card_place(rect, *box, keep_clear, giving_way, room, gap, column_squeezes(frame), column_closes_up(frame))
                    .value_or(PointF{});
     }
-    kept = Kept{card, size, look, {keep_clear.begin(), keep_clear.end()}, {giving_way.begin(), giving_way.end()}, step};
+    kept = Kept{card, size, drawn, {keep_clear.begin(), keep_clear.end()}, {giving_way.begin(), giving_way.end()}, step};
     return step;
 }
 
@@ -504,11 +536,11 @@ void draw_segment_progress(DrawTarget& frame, const so::state::SegmentOverlaySta
     };
     // Its height holds every segment under way.
     std::vector<const so::state::SegmentOverlayEntry*> under_way;
-    std::string card_key =
-        "p" + std::string(metric ? "m" : "i") + std::to_string(int(theme.theme_type)) + std::to_string(int(theme.progress.style));
+    ProgressDrawn drawn{theme.theme_type, theme.progress,     theme.colors,          {},
+                        metric,           style.accent, style.gradient_accent, font_key(style.text_font)};
     for (const auto& entry : state.active)
-        if (!entry.completed()) under_way.push_back(&entry), card_key += "|" + entry.name;
-    RectF card = card_layout(frame, rect, 0.11f * rect.h, style.text_font.value_or(drawing::Font{}), card_key, under_way.size(),
+        if (!entry.completed()) under_way.push_back(&entry), drawn.under_way.push_back(entry);
+    RectF card = card_layout(frame, rect, 0.11f * rect.h, style.text_font.value_or(drawing::Font{}), drawn, under_way.size(),
                              [&](DrawTarget& target, const RectF& at, std::size_t i) {
                                  auto rest = values_at(*under_way[i], 1.0f);
                                  rest.alpha = 1.0f;
@@ -524,7 +556,7 @@ void draw_segment_progress(DrawTarget& frame, const so::state::SegmentOverlaySta
         if (first != state.active.end()) {
             auto rest = values_at(*first, 1.0f);
             rest.alpha = 1.0f;
-            const PointF step = progress_step(frame, rect, card, keep_clear, giving_way, std::uint8_t(theme.theme_type),
+            const PointF step = progress_step(frame, rect, card, keep_clear, giving_way, drawn,
                                               [&](DrawTarget& target) { draw_card(target, *first, card, rest); });
             card.x += step.x;
             card.y += step.y;

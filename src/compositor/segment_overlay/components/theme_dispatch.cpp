@@ -17,6 +17,14 @@
 
 namespace corvanta::compositor::drawing {
 
+FontKey font_key(const std::optional<Font>& font) {
+    if (!font) return std::nullopt;
+    const auto* generic = std::get_if<GenericFamily>(&font->family);
+    const auto* named = std::get_if<std::string_view>(&font->family);
+    return std::tuple{font->family.index(), generic ? *generic : GenericFamily{}, named ? std::string(*named) : std::string(),
+                      font->weight, font->style};
+}
+
 namespace {
 
 // A banner or card stays unchanged for seconds once it has moved in; each drawing thread keeps
@@ -140,19 +148,10 @@ struct GrowthKey {
     RectF room;
     segment_overlay::state::SegmentOverlayEntry entry;
     segment_overlay::state::SegmentResult result;
-    std::optional<std::tuple<std::size_t, GenericFamily, std::string, FontWeight, FontStyle>> font;
+    FontKey font;
     float least_size = 0.0f;  // the size the thread raises the smallest texts to
     bool operator==(const GrowthKey&) const = default;
 };
-
-std::optional<std::tuple<std::size_t, GenericFamily, std::string, FontWeight, FontStyle>> font_key(
-    const std::optional<Font>& font) {
-    if (!font) return std::nullopt;
-    const auto* generic = std::get_if<GenericFamily>(&font->family);
-    const auto* named = std::get_if<std::string_view>(&font->family);
-    return std::tuple{font->family.index(), generic ? *generic : GenericFamily{}, named ? std::string(*named) : std::string(),
-                      font->weight, font->style};
-}
 
 // The growth at which the card's texts fit, found by drawing it on a probe. Drawing it is costly
 // and the answer holds while the card does, so each drawing thread keeps its last one. The card

@@ -5,11 +5,18 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <string>
+#include <tuple>
 
 #include "compositor/drawing/draw_target.h"
 #include "compositor/segment_overlay/state.h"
 
 namespace corvanta::compositor::drawing {
+
+// A font as the key of an answer a drawing thread keeps: a font names its family by a view, the key
+// keeps the name itself.
+using FontKey = std::optional<std::tuple<std::size_t, GenericFamily, std::string, FontWeight, FontStyle>>;
+[[nodiscard]] FontKey font_key(const std::optional<Font>& font);
 
 // The celebration player of the result cards (the Lottie cache of the drawing target).
 struct CelebrationPlayer;

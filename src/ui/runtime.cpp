@@ -1,5 +1,6 @@
 #include "ui/runtime.h"
 
+#include <algorithm>
 #include <atomic>
 #include <exception>
 #include <fmt/chrono.h>
@@ -321,12 +322,19 @@ void Runtime::rebuild_view() {
         st.seen = generation_;
         if (n.kind == Kind::TextInput) {
             TextEditState& e = st.edit;
-            // The view's value wins when the application changed it; otherwise the buffer (and its
-            // cursor) stays as typed.
+            // The field shows the view's value. A value the application changed puts the cursor at
+            // its end; one it kept while the buffer was edited refused the edit (a letter in a
+            // number field), so the cursor keeps its place from the end, before the refused text.
             if (!e.initialised || (n.value != e.last_value && n.value != e.buffer)) {
                 e.buffer = n.value;
                 e.cursor = e.anchor = e.buffer.size();
                 e.initialised = true;
+            } else if (n.value != e.buffer) {
+                const std::size_t from_end = e.buffer.size() - std::min(e.cursor, e.buffer.size());
+                std::size_t at = n.value.size() - std::min(from_end, n.value.size());
+                while (at > 0 && at < n.value.size() && (static_cast<unsigned char>(n.value[at]) & 0xC0) == 0x80) --at;
+                e.buffer = n.value;
+                e.cursor = e.anchor = at;
             }
             e.last_value = n.value;
             // A field the program focused takes the keyboard with its text selected, so what is

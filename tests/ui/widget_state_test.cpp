@@ -22,23 +22,26 @@ using Msg = std::variant<Typed, Clear, Key, Toggle>;
 struct St {
     std::string value;   // the application's copy of the field
     bool store = false;  // whether the application keeps what is typed
+    bool digits = false;  // it keeps only the digits of it
     int rebuilds = 0;
     std::vector<Key> keys;
     bool shuffled = false;
     bool hidden = false;
 };
 
-Application<St, Msg> field_app(bool store) {
+Application<St, Msg> field_app(bool store, bool digits = false) {
     Application<St, Msg> app;
-    app.boot = [store] {
+    app.boot = [store, digits] {
         St s;
         s.store = store;
+        s.digits = digits;
         return std::pair{std::move(s), Task<Msg>::none()};
     };
     app.update = [](St& s, Msg m) {
         ++s.rebuilds;
         if (auto* t = std::get_if<Typed>(&m)) {
             if (s.store) s.value = t->text;
+            if (s.digits) std::erase_if(s.value, [](char c) { return c < '0' || c > '9'; });
             s.shuffled = !s.shuffled;
         }
         if (std::holds_alternative<Clear>(m)) s.value.clear();
@@ -65,22 +68,50 @@ Application<St, Msg> field_app(bool store) {
 }
 
 TEST(WidgetState, TextInputKeepsItsBufferAcrossRebuilds) {
-    for (bool store : {false, true}) {
-        SCOPED_TRACE(store ? "application stores the value" : "application ignores the value");
-        testing::AppDriver<St, Msg> d(field_app(store));
+    testing::AppDriver<St, Msg> d(field_app(true));
+    ASSERT_TRUE(d.click("field"));
+    d.type("ab");
+    d.type("c");
+    auto* st = d.runtime().widgets().find("#field");
+    ASSERT_NE(st, nullptr);
+    EXPECT_EQ(st->edit.buffer, "abc");
+    EXPECT_GE(d.state().rebuilds, 2);
+    // Moving the cursor and typing inside the text keeps the cursor where it was.
+    d.key(keys::Left);
+    d.type("X");
+    EXPECT_EQ(d.runtime().widgets().find("#field")->edit.buffer, "abXc");
+    EXPECT_EQ(d.runtime().widgets().find("#field")->edit.cursor, 3u);
+}
+
+// The field shows the application's value: what it refuses never shows, and the cursor stays
+// where the refused text went in.
+TEST(WidgetState, AFieldShowsOnlyWhatTheApplicationKeeps) {
+    {
+        SCOPED_TRACE("the application ignores what is typed");
+        testing::AppDriver<St, Msg> d(field_app(false));
         ASSERT_TRUE(d.click("field"));
         d.type("ab");
         d.type("c");
-        auto* st = d.runtime().widgets().find("#field");
-        ASSERT_NE(st, nullptr);
-        EXPECT_EQ(st->edit.buffer, "abc");
-        EXPECT_GE(d.state().rebuilds, 2);
-        // Moving the cursor and typing inside the text keeps the cursor where it was.
-        d.key(keys::Left);
-        d.type("X");
-        EXPECT_EQ(d.runtime().widgets().find("#field")->edit.buffer, "abXc");
-        EXPECT_EQ(d.runtime().widgets().find("#field")->edit.cursor, 3u);
+        EXPECT_EQ(d.runtime().widgets().find("#field")->edit.buffer, "");
     }
+    SCOPED_TRACE("the application keeps the digits");
+    testing::AppDriver<St, Msg> d(field_app(true, true));
+    ASSERT_TRUE(d.click("field"));
+    d.type("1");
+    d.type("2");
+    d.type("a");
+    const auto* st = d.runtime().widgets().find("#field");
+    ASSERT_NE(st, nullptr);
+    EXPECT_EQ(st->edit.buffer, "12");
+    EXPECT_EQ(st->edit.cursor, 2u);
+    d.key(keys::Left);
+    d.type("x");
+    EXPECT_EQ(st->edit.buffer, "12");
+    EXPECT_EQ(st->edit.cursor, 1u) << "the cursor left its place";
+    d.type("3");
+    EXPECT_EQ(st->edit.buffer, "132");
+    EXPECT_EQ(st->edit.cursor, 2u);
+    EXPECT_EQ(d.state().value, "132");
 }
 
 TEST(WidgetState, ApplicationChangeReplacesTheBuffer) {

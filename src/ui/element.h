@@ -115,6 +115,7 @@ struct Node {
 
     // Handlers, type-erased. A constant message is stored as such; the others are functions.
     std::optional<std::any> on_press, on_release, on_right_press, on_enter, on_exit, on_submit, on_backdrop_press;
+    std::optional<std::any> on_focus_lost;  // text input: the user took the keyboard away (a press elsewhere, Escape)
     std::function<std::any(const std::string&)> on_input;
     std::function<std::any(double)> on_change;
     std::function<std::any(std::size_t)> on_select;
@@ -382,6 +383,13 @@ public:
     template <class M>
     Element& on_submit(M m) {
         node_->on_submit = std::any(std::move(m));
+        return *this;
+    }
+    // Sent when the user takes the keyboard from the focused field: a press anywhere else or Escape.
+    // A field that leaves the view, or a submit, sends nothing.
+    template <class M>
+    Element& on_focus_lost(M m) {
+        node_->on_focus_lost = std::any(std::move(m));
         return *this;
     }
     Element& max_length(std::size_t chars) {

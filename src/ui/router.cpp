@@ -57,6 +57,20 @@ void emit(const std::vector<Placed>& chain, std::size_t index, std::any message,
     out.push_back(std::move(message));
 }
 
+namespace {
+
+// The user takes the keyboard from the focused field: it hears so, and no field has it.
+void leave_focused_field(const RouteContext& ctx, std::vector<std::any>& out) {
+    WidgetStore& store = *ctx.store;
+    if (store.focused.empty()) return;
+    auto chain = locate(*ctx.root, store.focused, store, ctx.screen);
+    store.focused.clear();
+    if (!chain.empty() && chain.back().node->kind == Kind::TextInput && chain.back().node->on_focus_lost)
+        emit(chain, chain.size() - 1, *chain.back().node->on_focus_lost, out);
+}
+
+}  // namespace
+
 float pick_list_option_height(const Node& n, float text_size) { return text_size * n.text.line_height + n.padding.vertical(); }
 
 Rect pick_list_menu_rect(const Node& n, const Rect& placed, float text_size, const Rect& screen) {
@@ -334,7 +348,7 @@ void Router::press(const RouteContext& ctx, Point p, MouseButton b, std::vector<
 
     auto chain = hit_test(*ctx.root, p, store, ctx.screen);
     if (chain.empty()) {
-        store.focused.clear();
+        leave_focused_field(ctx, out);
         return;
     }
     // A grab area takes a left press before anything inside it (a row that can be dragged).
@@ -348,14 +362,14 @@ void Router::press(const RouteContext& ctx, Point p, MouseButton b, std::vector<
                     viewport = chain[j].rect;
                     break;
                 }
-            store.focused.clear();
+            leave_focused_field(ctx, out);
             emit(chain, i, g.on_grab(GrabInfo{p, chain[i].rect, viewport}), out);
             return;
         }
     const Placed& target = chain.back();
     Node& n = *target.node;
     bool captured = false;
-    if (!(n.kind == Kind::TextInput && enabled(n))) store.focused.clear();
+    if (!(n.kind == Kind::TextInput && enabled(n)) || store.focused != n.path) leave_focused_field(ctx, out);
 
     if (b == MouseButton::Left && enabled(n)) {
         WidgetState& st = store.get(n);
@@ -556,7 +570,7 @@ bool Router::key(const RouteContext& ctx, const KeyPressed& k, std::vector<std::
         case EditOutcome::Submitted:
             if (n.on_submit) emit(chain, chain.size() - 1, *n.on_submit, out);
             break;
-        case EditOutcome::Escaped: store.focused.clear(); break;
+        case EditOutcome::Escaped: leave_focused_field(ctx, out); break;
         default: break;
     }
     // A Ctrl combination the field has no use for is the window's (Ctrl+S saves while a field is

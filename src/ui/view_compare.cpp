@@ -28,10 +28,10 @@ bool same_handlers(const Node& a, const Node& b) {
     auto same = [](const auto& x, const auto& y) { return static_cast<bool>(x) == static_cast<bool>(y); };
     return same(a.on_press, b.on_press) && same(a.on_release, b.on_release) && same(a.on_right_press, b.on_right_press) &&
            same(a.on_enter, b.on_enter) && same(a.on_exit, b.on_exit) && same(a.on_submit, b.on_submit) &&
-           same(a.on_backdrop_press, b.on_backdrop_press) && same(a.on_input, b.on_input) && same(a.on_change, b.on_change) &&
-           same(a.on_select, b.on_select) && same(a.on_toggle, b.on_toggle) && same(a.on_move, b.on_move) &&
-           same(a.on_scroll, b.on_scroll) && same(a.on_viewport, b.on_viewport) && same(a.on_item, b.on_item) &&
-           same(a.on_press_at, b.on_press_at);
+           same(a.on_focus_lost, b.on_focus_lost) && same(a.on_backdrop_press, b.on_backdrop_press) &&
+           same(a.on_input, b.on_input) && same(a.on_change, b.on_change) && same(a.on_select, b.on_select) &&
+           same(a.on_toggle, b.on_toggle) && same(a.on_move, b.on_move) && same(a.on_scroll, b.on_scroll) &&
+           same(a.on_viewport, b.on_viewport) && same(a.on_item, b.on_item) && same(a.on_press_at, b.on_press_at);
 }
 
 bool same_menus(const Node& a, const Node& b) {

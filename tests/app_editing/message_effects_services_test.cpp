@@ -59,7 +59,7 @@ void prepare(Editor& e, std::string_view name) {
         s.playhead_time = 15;  // room to go back to the start
         s.editor.timeline_canvas.set_playhead(15);
     }
-    if (name == "Playback(SubmitTimecode)") {
+    if (name == "Playback(SubmitTimecode)" || name == "Playback(CancelTimecodeEdit)") {
         s.editor.timecode_editing = true;
         s.editor.timecode_input = "00:05";
     }

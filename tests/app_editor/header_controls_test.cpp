@@ -1,8 +1,10 @@
 // The editor header's aspect and sport selectors, driven as a user would in the editor the program
 // boots: the pick list opened with a click and an entry clicked in its menu, the save dialog
 // answered by a stand-in zenity, then what the program made of it.
+#include <functional>
 #include <gtest/gtest.h>
 
+#include "app/state/editor_view_state.h"
 #include "app/state/project_lifecycle_state.h"
 #include "app/views/editor_views.h"
 #include "app/views/look/icons.h"
@@ -216,6 +218,43 @@ TEST(HeaderTime, ATimeTypedAfterAPressOnTheReadoutMovesThePlayhead) {
         EXPECT_FALSE(d.find("header.timecode_input")) << "the input stays open";
         ASSERT_TRUE(d.find("header.playhead"));
         EXPECT_TRUE(ui::find_by_text(*d.find("header.playhead"), shown)) << "the readout does not show " << shown;
+    }
+}
+
+// Taking the keyboard away from the open time input closes it and drops what was typed: the
+// playhead stays, and the readout is back showing it. A press elsewhere in the window (on a
+// label or on a button) and one Escape each do it.
+TEST(HeaderTime, APressAwayOrEscapeClosesTheTimeInputAndLeavesThePlayhead) {
+    auto opener = std::make_shared<ScriptedOpener>();
+    opener->duration = 90;
+    const fs::path clip = make_clip("header_time_away.mp4", 90);
+    ASSERT_FALSE(clip.empty());
+    FakeZenity zenity;
+    JourneyDriver d(menu_application(opener, [](AppState&) {}));
+    open_clip(d, zenity, clip);
+    ASSERT_TRUE(d.click("header.playhead"));
+    d.type("0:12");
+    d.key(ui::keys::Return);
+    ASSERT_DOUBLE_EQ(d.state().playhead_time, 12.0);
+    const std::pair<const char*, std::function<bool()>> ways[] = {
+        {"a press on the duration beside it", [&] { return d.click("header.duration"); }},
+        {"a press on a button elsewhere", [&] { return d.click("rail_Overlays"); }},
+        {"Escape", [&] { return d.key(ui::keys::Escape), true; }},
+    };
+    for (const auto& [way, away] : ways) {
+        SCOPED_TRACE(way);
+        ASSERT_TRUE(d.click("header.playhead"));
+        ASSERT_TRUE(d.find("header.timecode_input"));
+        d.type("1:05");
+        ASSERT_TRUE(away());
+        EXPECT_FALSE(d.find("header.timecode_input")) << "the input stays open";
+        EXPECT_DOUBLE_EQ(d.state().playhead_time, 12.0) << "the typed time was gone to";
+        ASSERT_TRUE(d.find("header.playhead"));
+        EXPECT_TRUE(ui::find_by_text(*d.find("header.playhead"), "0:12")) << "the readout does not show the playhead";
+        EXPECT_TRUE(d.state().editor.timecode_input.empty());
+        // Typing now reaches no time input.
+        d.type("3");
+        EXPECT_DOUBLE_EQ(d.state().playhead_time, 12.0);
     }
 }
 

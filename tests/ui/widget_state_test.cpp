@@ -17,12 +17,14 @@ struct Key {
     bool held = false;  // a widget held the pointer
 };
 struct Toggle {};
-using Msg = std::variant<Typed, Clear, Key, Toggle>;
+struct Left {};
+using Msg = std::variant<Typed, Clear, Key, Toggle, Left>;
 
 struct St {
     std::string value;   // the application's copy of the field
     bool store = false;  // whether the application keeps what is typed
     bool digits = false;  // it keeps only the digits of it
+    int left = 0;         // times the field said the keyboard was taken from it
     int rebuilds = 0;
     std::vector<Key> keys;
     bool shuffled = false;
@@ -44,6 +46,7 @@ Application<St, Msg> field_app(bool store, bool digits = false) {
             if (s.digits) std::erase_if(s.value, [](char c) { return c < '0' || c > '9'; });
             s.shuffled = !s.shuffled;
         }
+        if (std::holds_alternative<Left>(m)) ++s.left;
         if (std::holds_alternative<Clear>(m)) s.value.clear();
         if (auto* k = std::get_if<Key>(&m)) s.keys.push_back(*k);
         if (std::holds_alternative<Toggle>(m)) s.hidden = !s.hidden;
@@ -51,9 +54,12 @@ Application<St, Msg> field_app(bool store, bool digits = false) {
     };
     app.view = [](const St& s) {
         // The field moves between rebuilds; with an explicit id its state follows it.
-        std::vector<Element> items{
-            text("label"), text_input("type here", s.value).on_input([](const std::string& t) { return Typed{t}; }).id("field"),
-            button(text("hold")).on_press(Toggle{}).id("hold")};
+        std::vector<Element> items{text("label"),
+                                   text_input("type here", s.value)
+                                       .on_input([](const std::string& t) { return Typed{t}; })
+                                       .on_focus_lost(Left{})
+                                       .id("field"),
+                                   button(text("hold")).on_press(Toggle{}).id("hold")};
         if (s.shuffled) std::swap(items[0], items[1]);
         if (s.hidden) std::erase_if(items, [](const Element& e) { return e.node().id == "field"; });
         return column(std::move(items));
@@ -112,6 +118,34 @@ TEST(WidgetState, AFieldShowsOnlyWhatTheApplicationKeeps) {
     EXPECT_EQ(st->edit.buffer, "132");
     EXPECT_EQ(st->edit.cursor, 2u);
     EXPECT_EQ(d.state().value, "132");
+}
+
+// The field hears when the user takes the keyboard from it (a press elsewhere, Escape), and only then.
+TEST(WidgetState, AFieldHearsWhenTheKeyboardIsTakenFromIt) {
+    testing::AppDriver<St, Msg> d(field_app(true));
+    ASSERT_TRUE(d.click("field"));
+    ASSERT_TRUE(d.click("field"));
+    d.type("a");
+    EXPECT_EQ(d.state().left, 0) << "a press on the field itself, or typing, took nothing";
+    const Point empty{700, 500};  // nothing of the view lies there
+    d.click(empty);
+    EXPECT_EQ(d.state().left, 1);
+    EXPECT_FALSE(d.runtime().text_input_focused());
+    d.click(empty);
+    EXPECT_EQ(d.state().left, 1) << "a field without the keyboard heard it again";
+    ASSERT_TRUE(d.click("field"));
+    d.key(keys::Escape);
+    EXPECT_EQ(d.state().left, 2);
+    EXPECT_FALSE(d.runtime().text_input_focused());
+    // A field that leaves the view while it has the keyboard hears nothing.
+    ASSERT_TRUE(d.click("field"));
+    d.send(Toggle{});
+    EXPECT_EQ(d.state().left, 2);
+    d.send(Toggle{});
+    // A press on a button (which here hides the field) takes the keyboard too.
+    ASSERT_TRUE(d.click("field"));
+    ASSERT_TRUE(d.click("hold"));
+    EXPECT_EQ(d.state().left, 3);
 }
 
 TEST(WidgetState, ApplicationChangeReplacesTheBuffer) {

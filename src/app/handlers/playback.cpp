@@ -142,6 +142,11 @@ struct PlaybackRouter {
         if (value) seek_sequence(state, clamp_range(*value, 0, state.duration_seconds));
         return Task::none();
     }
+    Task operator()(const P::CancelTimecodeEdit&) {
+        state.editor.timecode_editing = false;
+        state.editor.timecode_input.clear();
+        return Task::none();
+    }
     Task operator()(const P::SetInPoint&) { return set_in_out(state, edits::set_in_point), Task::none(); }
     Task operator()(const P::SetOutPoint&) { return set_in_out(state, edits::set_out_point), Task::none(); }
     Task operator()(const P::ClearInPoint&) { return set_in_out(state, edits::clear_in_point), Task::none(); }

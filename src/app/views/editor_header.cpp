@@ -97,6 +97,8 @@ ui::Element time_group(const AppState& state) {
         now.width(80).padding(ui::Padding(2, 4)).size(13);
         now.on_input([](const std::string& t) { return Message{Message::Playback{PlaybackMessage::TimecodeInputChanged{t}}}; });
         now.on_submit(Message{Message::Playback{PlaybackMessage::SubmitTimecode{}}});
+        // A press elsewhere or Escape drops the typed time and leaves the playhead where it is.
+        now.on_focus_lost(Message{Message::Playback{PlaybackMessage::CancelTimecodeEdit{}}});
         now.id("header.timecode_input");
     } else {
         now = ui::mouse_area(look::label(time_text(state.playhead_time), 13, look::kBright));

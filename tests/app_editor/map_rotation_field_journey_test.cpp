@@ -2,6 +2,7 @@
 // Undo and Redo through the menu bar, and after another map is picked.
 #include <gtest/gtest.h>
 
+#include "app/edits/graph_map_options.h"
 #include "app/state/editor_view_state.h"
 #include "journey_steps.h"
 #include "menu_driving.h"
@@ -68,7 +69,8 @@ protected:
         FAIL() << "the Rotation row's plus never came into view";
     }
 
-    // The row's field wheeled into the inspector's view, clicked, and `text` typed over what it held.
+    // The row's field wheeled into the inspector's view, clicked, and `text` typed over what it
+    // held, a key at a time as a keyboard sends it.
     void type_in_field(const std::string& text) {
         for (int i = 0; i < 200; ++i) {
             ui::Node* row = rotation_row();
@@ -86,12 +88,25 @@ protected:
             if (shown.contains(r.center())) {
                 d.click(r.center());
                 d.key('a', ui::Modifiers{false, true, false, false});
-                d.type(text);
+                for (const char c : text) d.type(std::string(1, c));
                 return;
             }
             d.input(ui::WheelScrolled{shown.center(), 0, r.y > shown.y ? -1.0f : 1.0f});
         }
         FAIL() << "the Rotation field never came into view";
+    }
+
+    // What the field shows: its buffer, as the window draws it.
+    std::string field_shown() {
+        ui::Node* row = rotation_row();
+        if (!row) return "(no Rotation row)";
+        std::string text = "(no field)";
+        ui::visit(*row, [&](ui::Node& n) {
+            if (n.kind == ui::Kind::TextInput)
+                if (auto* st = d.runtime().widgets().find(n.path)) text = st->edit.buffer;
+            return true;
+        });
+        return text;
     }
 
     const compositor::layout::ElementId* first_mini_map() const {
@@ -192,6 +207,46 @@ TEST_F(MapRotationFieldJourney, ATextBeingTypedOutlastsAPlayheadMove) {
     d.key(ui::keys::Return);
     ASSERT_NEAR(d.state().playhead_time, 1.0, 1e-9);
     EXPECT_EQ(field_text(), "12");
+}
+
+// Whatever is typed, the field shows only what a number can hold, and Enter turns the map to an
+// angle within one turn, reduced exactly however many digits it has; a text that is no number
+// leaves the map where it was. Each case starts from the angle the one before left.
+TEST_F(MapRotationFieldJourney, TypedAnglesTurnTheMapWithinOneTurnExactly) {
+    open_clip_and_ride(d, zenity, make_clip("rotation_typed.mp4", 2), make_gpx("rotation_typed.gpx", 60));
+    ASSERT_TRUE(first_mini_map());
+    select_overlay(*first_mini_map());
+    struct Case {
+        const char* typed;
+        const char* shown;  // while typed, before Enter
+        float angle;
+        const char* after;  // the field after Enter
+    };
+    const Case cases[] = {
+        {"99999999", "99999999", 279, "279"},
+        {"abc", "", 279, "279"},
+        {"-", "-", 279, "279"},
+        {"", "", 279, "279"},
+        {"123456789012345678901234567890", "123456789012345678901234567890", 90, "90"},
+        {"-45", "-45", 315, "315"},
+        {"720", "720", 0, "0"},
+        {"1e9", "19", 19, "19"},
+        {"-0", "-0", 0, "0"},
+        {".5", ".5", 0.5f, "0.5"},
+        {"5.", "5.", 5, "5"},
+        {"-12.5.3", "-12.53", 347.47f, "347.5"},
+        {"4a5", "45", 45, "45"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("typed \"") + c.typed + "\"");
+        type_in_field(c.typed);
+        if (!*c.typed) d.key(ui::keys::Backspace);
+        EXPECT_EQ(field_shown(), c.shown);
+        d.key(ui::keys::Return);
+        EXPECT_NEAR(edits::mini_map_rotation_of(d.state().document, d.state().editor.selected_overlay), c.angle, 1e-3);
+        EXPECT_EQ(field_shown(), c.after);
+        EXPECT_EQ(field_text(), c.after);
+    }
 }
 
 // A project whose first mini map is turned by itself opens with the field at that map's angle,

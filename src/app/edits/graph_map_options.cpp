@@ -62,10 +62,11 @@ T current_map_value(DocumentEdit& edit, OverlayType first_kind, Own<T> own, T gl
 // The mini and track maps fit their paths again.
 void refit(DocumentEdit& edit) { edit.refresh(Refresh::RouteMaps); }
 
+// Within 0 to 360: a hair under 0 rounds to a whole turn, which is 0, and -0 is 0.
 float reduce_degrees(float v) {
     float r = std::fmod(v, 360.0f);
     if (r < 0) r += 360.0f;
-    return r;
+    return r >= 360.0f || r == 0 ? 0.0f : r;
 }
 
 float current_rotation(DocumentEdit& edit) { return mini_map_rotation_of(edit.document, edit.selected_overlay); }

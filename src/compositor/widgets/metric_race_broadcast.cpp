@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 #include "compositor/drawing/legible_frame.h"
 #include "compositor/drawing/shapes.h"
@@ -222,6 +223,27 @@ void draw_metric_race_broadcast(DrawTarget& frame, const RectF& given, OverlayTy
     const auto unit_ink = unit_run ? readable_ink(*unit_run) : std::nullopt;
     const float below_unit = unit_ink ? unit_ink->y + unit_ink->h + text_gap(outline_width(st, r.h)) : r.y;
     drop += std::ceil(std::fmax(below_unit + least_hb + inset - (r.y + r.h + drop), 0.0f));
+    // A grade's value and its "%" are centred as one group, apart so the sign's rim never touches
+    // the last figure's.
+    if (gradient) {
+        const float cells = value_width();
+        const float xv = r.x + (r.w - cells - percent_space - readable_width(percent)) / 2.0f;
+        const float yv = r.y + 0.56f * r.h;
+        number.position = {xv + cells / 2.0f, yv};
+        percent.position = {xv + cells + percent_space, yv + 0.15f * size};
+    }
+    // The ramp's foot and the line a climb starts from; its steepest rise.
+    const float base = std::fmin(r.y + 0.94f * r.h, r.y + r.h - inset);
+    const float ramp_top = base - 0.035f * r.h, steepest = 0.103f * r.h;
+    if (gradient) {
+        // On a small card, its value raised to stay legible, a steep ramp's high end came within a
+        // pixel of the figures: the card grows down until the steepest keeps a reader's gap below
+        // them, at any grade so that the card keeps its height as the grade changes.
+        float low = -std::numeric_limits<float>::infinity();
+        for (const TextRun& t : {broadcast_value_run("0", number.position, size, st, op, HAlign::Center), percent})
+            if (const auto ink = readable_ink(t)) low = std::fmax(low, ink->y + ink->h);
+        drop += std::ceil(std::fmax(low + text_gap(outline_width(st, r.h)) - (ramp_top - steepest), 0.0f));
+    }
     const RectF card{r.x, r.y, r.w, r.h + drop};
 
     draw_race_broadcast_plate(frame, card, op);
@@ -242,15 +264,7 @@ void draw_metric_race_broadcast(DrawTarget& frame, const RectF& given, OverlayTy
             draw(number);
         }
     } else {
-        // The value and its "%" are centred as one group, apart so the sign's rim never touches
-        // the last figure's.
-        const float cells = value_width();
-        const float space = percent_space;
-        const float xv = r.x + (r.w - cells - space - readable_width(percent)) / 2.0f;
-        const float yv = r.y + 0.56f * r.h;
-        number.position = {xv + cells / 2.0f, yv};
         draw(number);
-        percent.position = {xv + cells + space, yv + 0.15f * size};
         draw(percent);
     }
 
@@ -280,26 +294,24 @@ void draw_metric_race_broadcast(DrawTarget& frame, const RectF& given, OverlayTy
         return;
     }
     // The strip stands where the ramp's foot would.
-    const float base = std::fmin(r.y + 0.94f * r.h, r.y + r.h - inset);
     const auto grade = read_grade(value);
     if (!grade) {
         const float hs = std::max(0.025f * r.h, file_px(2.0f));
-        frame.fill(rect_path(x0, std::fmin(r.y + 0.915f * r.h, base - hs), x1 - x0, hs), track);
+        frame.fill(rect_path(x0, std::fmin(r.y + 0.915f * r.h, base - hs) + drop, x1 - x0, hs), track);
         return;
     }
     const float g = *grade;
     const float length = std::fmin(xb + bar, r.x + r.w - inset - 0.5f) - x0;
-    const float top = base - 0.035f * r.h;
-    const float rise = clamp_to(g / 15.0f, -1.0f, 1.0f) * 0.103f * r.h;
+    const float rise = clamp_to(g / 15.0f, -1.0f, 1.0f) * steepest;
     // A descent's top line falls to the right from as high as a climb's rise reaches down to the
     // line a climb starts from: falling from that line, it crossed the base and hung below it,
     // onto the rim at -12.4 % and past the card's foot from -15 %.
-    const float start = top + std::fmin(rise, 0.0f);
+    const float start = ramp_top + drop + std::fmin(rise, 0.0f);
     for (int i = 0; i < 12; ++i) {
         const float f0 = static_cast<float>(i) / 12.0f;
         const float f1 = static_cast<float>(i + 1) / 12.0f;
         // Each slice runs half a pixel into the next so that no seam shows.
-        frame.fill(segment_area_path(x0 + f0 * length, base, start - f0 * rise, x0 + f1 * length + 0.5f, start - f1 * rise),
+        frame.fill(segment_area_path(x0 + f0 * length, base + drop, start - f0 * rise, x0 + f1 * length + 0.5f, start - f1 * rise),
                    times_alpha(broadcast_grade_colour(g * f1), op));
     }
 }

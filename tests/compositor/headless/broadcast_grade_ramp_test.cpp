@@ -1,10 +1,11 @@
-// The race-broadcast grade card of the Full Dashboard preset draws its ramp along its foot. A
-// steep descent's ramp fell from its top line past its base: at -12.4 % it reached 0.99 of the
-// card's height, onto the rim, and from -15 % on it ran past the card's foot towards the card
-// below; on the small upright and square files the ramp of any grade sat on the rim. At every
-// grade a ride reaches and past it, on every file shape and in either unit system, the ramp's
-// ink, casing included, keeps a reader's gap inside the card's rim, from the card's texts and
-// from every other element the preset draws.
+// The race-broadcast grade card of the Full Dashboard and Race Broadcast presets draws its ramp
+// along its foot. A steep descent's ramp fell from its top line past its base: at -12.4 % it
+// reached 0.99 of the card's height, onto the rim, and from -15 % on it ran past the card's foot
+// towards the card below; on the small upright and square files the ramp of any grade sat on the
+// rim, and in the Race Broadcast preset at 540 x 960 and 540 x 540 a steep grade's ramp came
+// within a pixel of its value. At every grade a ride reaches and past it, on every file shape and
+// in either unit system, the ramp's ink, casing included, keeps a reader's gap inside the card's
+// rim, from the card's texts and from every other element the preset draws.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -41,12 +42,20 @@ constexpr File kFiles[] = {{"landscape", {1920, 1080}}, {"portrait", {1080, 1920
 // Descents and climbs as steep as rides reach and past them, the journeys' -12.4 % among them.
 constexpr float kGrades[] = {-25.0f, -20.0f, -15.0f, -12.4f, -8.0f, -3.0f, 0.0f, 4.5f, 12.0f, 20.0f, 25.0f};
 
-// The Full Dashboard as the user gets it in race broadcast: with `alone` every element but the
-// grade see-through, else the grade alone; laid out the same either way.
-overlay::OverlayCanvas dashboard(bool alone, const ls::Ride& ride, ls::Shape shape, bool imperial) {
+// The presets whose grade card is a race-broadcast one.
+struct RampPreset {
+    const char* name;
+    std::size_t preset;
+};
+constexpr RampPreset kRampPresets[] = {{"FullDashboard", 0}, {"RaceBroadcast", 7}};
+
+// The preset as the user gets it in race broadcast: with `alone` every element but the grade
+// see-through, else the grade alone; laid out the same either way.
+overlay::OverlayCanvas dashboard(std::size_t preset, bool alone, const ls::Ride& ride, ls::Shape shape, bool imperial) {
     return presets::race_broadcast_canvas(
-        presets::preset_at(0), [&](const layout::OverlayElement& e) { return (e.overlay_type == OverlayType::Gradient) == alone; },
-        ride, shape, imperial);
+        presets::preset_at(preset),
+        [&](const layout::OverlayElement& e) { return (e.overlay_type == OverlayType::Gradient) == alone; }, ride, shape,
+        imperial);
 }
 
 // The pixels clear between `pixels` and the nearest of `mask` (non-zero), diagonals counting as
@@ -71,10 +80,12 @@ std::vector<std::uint8_t> mask_of(const std::vector<std::uint32_t>& pixels, std:
 }
 
 using Case = std::tuple<std::size_t, bool>;
-struct BroadcastGradeRampTest : DrawsAsExported<::testing::TestWithParam<Case>> {};
+using RampCase = std::tuple<std::size_t, std::size_t, bool>;
+struct BroadcastGradeRampTest : DrawsAsExported<::testing::TestWithParam<RampCase>> {};
 
 TEST_P(BroadcastGradeRampTest, TheRampKeepsInsideItsCardClearOfTheTextsAndNeighbours) {
-    const auto& [file, imperial] = GetParam();
+    const auto& [which, file, imperial] = GetParam();
+    const std::size_t preset = kRampPresets[which].preset;
     const ls::Shape shape = kFiles[file].shape;
     const int W = shape.width, H = shape.height;
     const std::size_t frame_px = std::size_t(W) * std::size_t(H);
@@ -82,15 +93,15 @@ TEST_P(BroadcastGradeRampTest, TheRampKeepsInsideItsCardClearOfTheTextsAndNeighb
     ls::Ride ride = ls::cycling_ride();
 
     // What every other element draws: the ramp keeps a reader's gap from its ink.
-    const auto others = measures::draw_canvas(dashboard(false, ride, shape, imperial), ride, shape);
+    const auto others = measures::draw_canvas(dashboard(preset, false, ride, shape, imperial), ride, shape);
     ASSERT_TRUE(others.has_value());
     std::vector<std::uint8_t> neighbours(frame_px, 0);
     for (std::size_t i = 0; i < frame_px; ++i) neighbours[i] = others->rgba[i * 4 + 3] >= kInkAlpha ? 1 : 0;
 
     for (const float grade : kGrades) {
-        SCOPED_TRACE(fmt::format("{}x{} {}, grade {}", W, H, imperial ? "imperial" : "metric", grade));
+        SCOPED_TRACE(fmt::format("{} {}x{} {}, grade {}", kRampPresets[which].name, W, H, imperial ? "imperial" : "metric", grade));
         ride.sample.gradient_pct = grade;
-        const auto drawn = measures::draw_canvas(dashboard(true, ride, shape, imperial), ride, shape);
+        const auto drawn = measures::draw_canvas(dashboard(preset, true, ride, shape, imperial), ride, shape);
         ASSERT_TRUE(drawn.has_value()) << "the grade card draws nothing";
         const auto& ops = drawn->frame->ops();
         // The card is its first fill and its rim the first stroke over it; the ramp is the twelve
@@ -121,7 +132,7 @@ TEST_P(BroadcastGradeRampTest, TheRampKeepsInsideItsCardClearOfTheTextsAndNeighb
                 if (drawn->rgba[i * 4 + 3] != 0)
                     for (int c = 0; c < 4; ++c) both[i * 4 + c] = drawn->rgba[i * 4 + c];
             EXPECT_TRUE(corvanta::testing::write_review_png_over(
-                fmt::format("broadcast_grade_{}_{}_{}.png", kFiles[file].name, imperial ? "imperial" : "metric", grade), both, W,
+                fmt::format("broadcast_grade_{}_{}_{}_{}.png", kRampPresets[which].name, kFiles[file].name, imperial ? "imperial" : "metric", grade), both, W,
                 H, {90, 96, 92}));
         }
 
@@ -138,11 +149,13 @@ TEST_P(BroadcastGradeRampTest, TheRampKeepsInsideItsCardClearOfTheTextsAndNeighb
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(FullDashboard, BroadcastGradeRampTest,
-                         ::testing::Combine(::testing::Range<std::size_t>(0, std::size(kFiles)), ::testing::Bool()),
+INSTANTIATE_TEST_SUITE_P(Presets, BroadcastGradeRampTest,
+                         ::testing::Combine(::testing::Range<std::size_t>(0, std::size(kRampPresets)),
+                                            ::testing::Range<std::size_t>(0, std::size(kFiles)), ::testing::Bool()),
                          [](const auto& info) {
-                             return fmt::format("{}_{}", kFiles[std::get<0>(info.param)].name,
-                                                std::get<1>(info.param) ? "imperial" : "metric");
+                             return fmt::format("{}_{}_{}", kRampPresets[std::get<0>(info.param)].name,
+                                                kFiles[std::get<1>(info.param)].name,
+                                                std::get<2>(info.param) ? "imperial" : "metric");
                          });
 
 // The other race-broadcast cards of the Full Dashboard, of the Race Broadcast preset and of the

@@ -569,7 +569,9 @@ void draw_time_in_zones_compact(DrawTarget& frame, const RectF& rect, const Zone
     put(frame, "TIME IN ZONES", left, r.y + pad + 0.5f * cap, scaled(kLabelGrey, op), size, font, HAlign::Left);
     const float bar_x = left + label_w + gap, bar_w = right - time_w - gap - bar_x, bar_h = std::fmax(0.35f * cap, 2.0f);
     for (std::size_t i = 0; i < POWER_ZONES.size(); ++i) {
-        const float yn = r.y + pad + cap + (static_cast<float>(i) + 0.5f) * pitch;
+        // A whole pitch below the title as below each other: half a pitch below it, the title's
+        // casing met the first row's and its letters came within a pixel of that row's time.
+        const float yn = r.y + pad + 0.5f * cap + (static_cast<float>(i) + 1.0f) * pitch;
         const Rgba c = POWER_ZONES[i].colour;
         const bool current = i + 1 == s.current_zone;
         put(frame, fmt::format("Z{}", i + 1), left, yn, with_alpha(c, op), size, font, HAlign::Left);

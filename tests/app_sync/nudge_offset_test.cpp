@@ -11,7 +11,9 @@
 #include "app/state/editor_view_state.h"
 #include "app/state/project_lifecycle_state.h"
 #include "app/views/inspector/video_clip_inspector.h"
+#include "app/state/auto_sync_runs.h"
 #include "app_editor/editor_fixtures.h"
+#include "app_editor/journey_steps.h"
 #include "app_editor/menu_driving.h"
 #include "common/editor_window.h"
 #include "common/import_ride.h"
@@ -89,6 +91,82 @@ TEST_F(OffsetNudges, BracketKeysShiftTheRideUnderThePlayheadAndTheShiftIsSavedAn
     go_to(d, 20);
     EXPECT_NEAR(elevation_shown(d), 500.0 + d.state().playhead_time - 0.5, 1e-6);
 }
+
+// A clip placed by its recording time and nudged: the nudge takes In along to the clip's new start,
+// so In and Out still hold all the video. Clips placed again keep it so: the clip put back by
+// "Auto Sync This Clip", or an earlier recording added in front of it on the ride, is in the export
+// whole, and the header shows no narrower range.
+enum class ThenPlaced { ByAutoSyncThisClip, ByAnEarlierClipAdded };
+
+class NudgedClipRange : public ScriptedPlayersJourney, public ::testing::WithParamInterface<ThenPlaced> {};
+
+TEST_P(NudgedClipRange, InAndOutStillHoldAllTheVideoWhenTheClipsArePlacedAgain) {
+    // The ride starts at 22:13:20Z; the clip was recorded 100 s into it, the earlier one a minute before.
+    const fs::path late = make_clip("range_late.mp4", 4, "-metadata creation_time=2023-11-14T22:15:00Z");
+    const fs::path early = make_clip("range_early.mp4", 4, "-metadata creation_time=2023-11-14T22:14:00Z");
+    ASSERT_FALSE(late.empty());
+    ASSERT_FALSE(early.empty());
+    zenity.answer_video(late);
+    zenity.answer_telemetry(make_gpx("range_ride.gpx", 600));
+    JourneyStart start;
+    start.preferences = [](preferences::AppPreferences& p) { p.ui.auto_sync_on_import = true; };
+    JourneyDriver d(journey_editor(opener, start));
+    ASSERT_TRUE(d.click("Open Video"));
+    ASSERT_TRUE(run_until(d, [](const AppState& s) { return !s.document.timeline.clips.empty(); }));
+    ASSERT_TRUE(click_menu(d, "File", "Import Telemetry..."));
+    ASSERT_TRUE(run_until(d, [](const AppState& s) {
+        return !s.document.track_manager.entries.empty() && s.auto_sync.idle() &&
+               s.document.timeline.clips[0].telemetry_sync_time;
+    }));
+    ASSERT_NEAR(d.state().document.timeline.clips[0].timeline_start, 100.0, 1e-6);
+    const ClipId id = d.state().document.timeline.clips[0].id;
+
+    const auto bar = clip_bar_point(d, 0);
+    ASSERT_TRUE(bar);
+    d.click(*bar);
+    d.pump();
+    ASSERT_TRUE(d.click("+1s"));
+    d.pump();
+    ASSERT_NEAR(d.state().find_clip(id)->timeline_start, 101.0, 1e-6);
+    EXPECT_NEAR(d.state().document.in_point, 101.0, 1e-6);  // In went along with the clip
+    EXPECT_NEAR(d.state().document.out_point, d.state().find_clip(id)->end(), 1e-6);
+
+    switch (GetParam()) {
+        case ThenPlaced::ByAutoSyncThisClip: {
+            const auto moved = clip_bar_point(d, 0);
+            ASSERT_TRUE(moved);
+            d.click(*moved, ui::MouseButton::Right);
+            ASSERT_TRUE(d.click("Auto Sync This Clip"));
+            ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.auto_sync.idle() && s.editor.status_notice; }));
+            ASSERT_NEAR(d.state().find_clip(id)->timeline_start, 100.0, 1e-6);
+            break;
+        }
+        case ThenPlaced::ByAnEarlierClipAdded:
+            zenity.answer_video(early);
+            ASSERT_TRUE(d.click("+ Add Clip"));
+            ASSERT_TRUE(run_until(d, [](const AppState& s) {
+                return s.document.timeline.clips.size() == 2 && s.auto_sync.idle() &&
+                       s.document.timeline.clips[0].telemetry_sync_time;
+            }));
+            // Placed by the nudged clip's camera clock: 60 s before it.
+            ASSERT_NEAR(d.state().document.timeline.clips[0].timeline_start, 41.0, 1e-6);
+            break;
+    }
+    d.pump();
+    const auto& doc = d.state().document;
+    for (const auto& clip : doc.timeline.clips) {
+        EXPECT_LE(doc.in_point, clip.timeline_start + 1e-6) << clip.filename << " starts before In";
+        EXPECT_GE(doc.out_point, clip.end() - 1e-6) << clip.filename << " ends after Out";
+    }
+    EXPECT_FALSE(d.find("header.range")) << "the header shows a range narrower than the video";
+}
+
+INSTANTIATE_TEST_SUITE_P(ThenPlaced, NudgedClipRange,
+                         ::testing::Values(ThenPlaced::ByAutoSyncThisClip, ThenPlaced::ByAnEarlierClipAdded),
+                         [](const auto& info) {
+                             return info.param == ThenPlaced::ByAutoSyncThisClip ? "ByAutoSyncThisClip"
+                                                                                 : "ByAnEarlierClipAdded";
+                         });
 
 // Two tracks: the nudge moves the selected one, else the primary, else the first; the project
 // offset follows only the primary.

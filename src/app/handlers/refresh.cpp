@@ -71,16 +71,27 @@ void set_in_out(Document& document, double in, double out) {
     document.out_point = out;
 }
 
+bool in_out_cover_the_video(const AppState& state) {
+    const auto& clips = state.document.timeline.clips;
+    const double in = state.document.in_point;
+    const double first = clips.empty() ? 0.0 : clips.front().timeline_start;
+    return !(state.document.out_point < state.editor.timeline_canvas.video_duration - 0.001) &&
+           (!(in > 0.0) || std::fabs(in - first) < 0.001);
+}
+
 void follow_timeline_length(AppState& state, double duration) {
+    follow_timeline_length(state, duration, in_out_cover_the_video(state));
+}
+
+void follow_timeline_length(AppState& state, double duration, bool covered_before) {
     // The shortest In/Out range the timeline's handles allow.
     constexpr double kMinimumRange = 0.1;
     state.duration_seconds = duration;
     auto& tc = state.editor.timeline_canvas;
-    const bool whole = !(state.document.in_point > 0.0) && !(state.document.out_point < tc.video_duration);
     const double in = std::fmin(std::fmax(state.document.in_point, 0.0), duration);
     const double out = std::fmin(state.document.out_point, duration);
     tc.set_video_duration(duration);
-    if (whole || !(out - in >= kMinimumRange))
+    if (covered_before || !(out - in >= kMinimumRange))
         set_in_out(state.document, 0.0, duration);
     else
         set_in_out(state.document, in, out);

@@ -12,10 +12,15 @@ void set_canvas_video_size(AppState& state, std::uint32_t width, std::uint32_t h
 
 // The user's In/Out range: the document's, and the copy the timeline widget draws.
 void set_in_out(Document& document, double in, double out);
-// The timeline now lasts `duration` (a clip added, removed, moved or synced): a range over the
-// whole timeline spans the new one; the user's own In/Out stays, limited to what the timeline
-// still covers, and whole again once less than the shortest range is left.
+// Whether In and Out hold all the video: In at 0 or at the first clip's start (where a synced
+// clip's nudge leaves it), Out at the video's end.
+bool in_out_cover_the_video(const AppState& state);
+// The timeline now lasts `duration` (a clip added, removed, moved or synced): a range over all the
+// video spans the new timeline; the user's own In/Out stays, limited to what the timeline still
+// covers, and whole again once less than the shortest range is left. `covered_before` is
+// `in_out_cover_the_video` asked before the clips moved, for callers that move them first.
 void follow_timeline_length(AppState& state, double duration);
+void follow_timeline_length(AppState& state, double duration, bool covered_before);
 // Hands the timeline's In/Out span to the canvas as the export range.
 void refresh_export_range(AppState& state);
 

@@ -116,6 +116,8 @@ double sync_time_from_alignment(const corvanta::telemetry::TelemetryTrack& video
 }
 
 void reposition_synced_clips(AppState& state) {
+    // Asked before the clips move: a range over all the video stays over all of it.
+    const bool covered = handlers::in_out_cover_the_video(state);
     std::vector<std::pair<ClipId, double>> synced;
     for (const auto& c : state.document.timeline.clips)
         if (c.telemetry_sync_time) synced.emplace_back(c.id, *c.telemetry_sync_time);
@@ -150,7 +152,7 @@ void reposition_synced_clips(AppState& state) {
               ? 0.0
               : state.document.timeline.clips.back().timeline_start + state.document.timeline.clips.back().duration;
     // The user's In/Out stays over the clips placed, as over any clip edit.
-    handlers::follow_timeline_length(state, end);
+    handlers::follow_timeline_length(state, end, covered);
     tc.set_clips(state.document.timeline.clips, &state.document.clip_sync_status);
     refresh_export_range(state);
     // The route and the ride's graphs come from the track alone, which placing clips leaves as it

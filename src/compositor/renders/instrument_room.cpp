@@ -246,26 +246,55 @@ drawing::RectF instrument_room(const layout::OverlayElement& e, const drawing::R
     const bool square = !upright(window) && window.w <= window.h + kSquareSlack;
     const auto corner = [&](std::size_t j) { return corner_in_row(row, j, window, gap); };
     if (e.anchor != Anchor::BottomCenter) return corner(at);
+    // Where a corner's instrument finally stands: stacked in its column (instrument_column) clear of
+    // those grown under it, as the frame draws it.
+    const auto stacked = [&](std::size_t j) {
+        const auto own = corner(j);
+        if (row[j].dial) return own;
+        std::vector<ColumnInstrument> column;
+        for (std::size_t k = 0; k < row.size(); ++k)
+            if (k != j && row[k].grows && !row[k].dial && !centred(row[k]) && shares_column(*row[k].element, *row[j].element))
+                column.push_back({row[k].element, corner(k)});
+        return instrument_column(*row[j].element, own, column, window);
+    };
     // Between the corners the row may not hold it grown: it stands a row higher, clear of the
-    // instruments it would meet by a capital's height.
-    float foot = grown.y + grown.h;
-    for (std::size_t j = 0; j < row.size(); ++j) {
-        if (!row[j].grows || row[j].element->anchor == Anchor::BottomCenter) continue;
-        const auto other = corner(j);
-        if (meet(grown, other, gap)) foot = std::fmin(foot, other.y - gap);
-    }
+    // instruments it would meet by a capital's height; risen onto one stacked above those, higher
+    // again.
+    const auto foot_over = [&](float x) {
+        float foot = grown.y + grown.h;
+        for (bool rose = true; rose;) {
+            rose = false;
+            for (std::size_t j = 0; j < row.size(); ++j) {
+                if (!row[j].grows || row[j].element->anchor == Anchor::BottomCenter) continue;
+                const auto other = stacked(j);
+                if (!(other.y - gap < foot) || !meet({x, foot - grown.h, grown.w, grown.h}, other, gap)) continue;
+                foot = other.y - gap;
+                rose = true;
+            }
+        }
+        return foot;
+    };
     float x = grown.x;
+    float foot = foot_over(x);
     // One that meets none stands in its place in the row: moved over a corner it stood on it.
     if (square && foot == grown.y + grown.h) return grown;
     if (square) {
         // A square frame's middle holds the cards: risen there it left them no room, so it stands
-        // over the right-hand corner's instruments, its right edge on theirs.
-        float right = -1.0f;
+        // over a corner's instruments, its outer edge on theirs: the right-hand one, or the left
+        // where it stands lower there (the right's column stacked three dials high left it no room
+        // under the top row).
+        float right = -1.0f, left = window.w;
         for (std::size_t j = 0; j < row.size(); ++j) {
             if (!row[j].grows || row[j].element->anchor == Anchor::BottomCenter) continue;
-            right = std::fmax(right, corner(j).x + corner(j).w);
+            const auto at = corner(j);
+            right = std::fmax(right, at.x + at.w);
+            if (row[j].element->anchor == Anchor::BottomLeft) left = std::fmin(left, at.x);
         }
         if (right > grown.w) x = right - grown.w;
+        foot = foot_over(x);
+        if (left + grown.w < window.w) {
+            if (const float there = foot_over(left); there > foot) x = left, foot = there;
+        }
     }
     return {x, foot - grown.h, grown.w, grown.h};
 }

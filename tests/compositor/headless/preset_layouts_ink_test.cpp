@@ -20,10 +20,14 @@
 #include "common/review_png.h"
 #include "compositor/canvas/overlay_canvas.h"
 #include "compositor/canvas/render_plan.h"
+#include "compositor/drawing/legible_frame.h"
 #include "compositor/headless/headless_renderer.h"
+#include "compositor/headless/instrument_looks.h"
+#include "compositor/headless/overlay_drawing.h"
 #include "compositor/presets/builtin_presets.h"
 #include "compositor/renders/canvas_editing.h"
 #include "compositor/renders/canvas_registration.h"
+#include "compositor/renders/instrument_room.h"
 #include "core/text_probe.h"
 #include "export_drawing.h"
 #include "look_measures.h"
@@ -180,7 +184,10 @@ INSTANTIATE_TEST_SUITE_P(EveryPreset, PresetTest,
 // the others, no two elements' ink (plates, marks, texts, GPU instruments alike) on the same pixel
 // or side by side, where they read as one. In the heads-up corridor look (and the modern, apex,
 // retro pixel and voxel luxe ones) the power zone card stood against the Timer at 720 x 1280 and
-// 720 x 720: stepped along its row by its rect, its ink, grown past the rect, moved by less.
+// 720 x 720: stepped along its row by its rect, its ink, grown past the rect, moved by less. At 540
+// wide the apex and heads-up elevation profile, risen above the corners' instruments where they
+// grew, stood on those a corner's column then stacked above them (the full dashboard's cadence
+// over its power and heart rate, up to 9,301 px) or on the progress card.
 constexpr ls::Shape kApartFrames[] = {ls::kLandscape, ls::kPortrait, ls::kSquare, {1280, 720}, {960, 540},
                                       {720, 1280},    {720, 720},    {540, 960},  {540, 540}};
 constexpr const char* kApartFrameNames[] = {"landscape",     "portrait",    "square",       "landscape_720p", "small",
@@ -216,20 +223,6 @@ const std::vector<OpenApart> kOpenApart = {
      "Time in Zones grown at 540 x 540 lies on the foot of the Animation's box"},
     {"cycling", {"cyberpunk", "segmented_led"}, {"square_540"}, {"Flight Altitude", "Vertical Speed"},
      "raised at 540 x 540, the vertical speed's plate runs up onto the corner of the altitude's plate"},
-    // The centred elevation profile grown in the bottom row rises above what it meets where grown,
-    // and in a square frame stands over the right-hand corner: there it meets the instruments a
-    // corner stacks above its foot (the full dashboard's cadence over its power and heart rate),
-    // which it did not meet in the row, or a card above.
-    {"preset1", {"apex", "anime"}, {"square_540"}, {"Cadence", "Elevation Profile"},
-     "the risen elevation profile stands on the cadence dial stacked above the power and heart rate"},
-    {"preset1", {"apex"}, {"portrait_540"}, {"Cadence", "Elevation Profile"},
-     "the risen elevation profile reaches into the cadence dial stacked above the power and heart rate"},
-    {"preset3", {"apex"}, {"square_540", "portrait_540"}, {"Heart Rate", "Elevation Profile"},
-     "the risen elevation profile stands on the heart rate dial"},
-    {"preset3", {"anime"}, {"square_540"}, {"Segment Progress", "Elevation Profile"},
-     "the risen elevation profile's panel stands on the foot of the progress card"},
-    {"preset5", {"apex"}, {"square_540"}, {"Elevation Profile", "Heart Rate"},
-     "the risen elevation profile stands on the heart rate dial"},
     {"preset1", {"apex"}, {"small"}, {"Cadence", "Clock"},
      "the apex cadence dial grown at 960 x 540 stands against the foot of the clock above it"},
     {"preset3", {"segmented_led"}, {"landscape"}, {"Segment Result", "Elevation Profile"},
@@ -366,6 +359,81 @@ std::vector<std::tuple<std::size_t, std::size_t, bool, std::uint8_t>> apart_case
 INSTANTIATE_TEST_SUITE_P(EveryLayout, ApartTest, ::testing::ValuesIn(apart_cases()), [](const auto& info) {
     return fmt::format("{}_{}_{}_{}", layout_name(std::get<0>(info.param)), kApartFrameNames[std::get<1>(info.param)],
                        std::get<2>(info.param) ? "imperial" : "metric", look_name(std::get<3>(info.param)));
+});
+
+// On a narrow file the apex and heads-up elevation profile rises above the corners' instruments it
+// meets, which a corner's column stacks up from the foot: it stands a capital's height clear of
+// each where stacked (risen above where they grew, it stood on the full dashboard's cadence stacked
+// over its power and heart rate), and the preview places it and them where the file does.
+struct RisenCase {
+    std::size_t preset;  // index among the built-in presets
+    const char* look;
+    ls::Shape file;
+};
+
+using RisenProfileTest = DrawsAsExported<::testing::TestWithParam<RisenCase>>;
+
+TEST_P(RisenProfileTest, StandsClearOfTheStackedCornersAlikeInThePreview) {
+    const auto& [index, look, file] = GetParam();
+    const auto preset = layout::preset::builtin::builtin_layout_presets().at(index);
+    const ls::Ride& ride = ls::peak_ride();
+    auto canvas = preset_canvas(preset, nullptr, ls::look_named(look), ride, file, true);
+    const float W = float(file.width), H = float(file.height);
+    canvas.set_file_frame(drawing::SizeF{W, H});
+    const auto inputs = ls::drawing_inputs(canvas, ride);
+    SegmentStateRef segments;
+    const FrameInputs frame = ls::frame_inputs(canvas, ride, segments);
+    const float gap = drawing::framed_legibility({0.0f, 0.0f, W, H}, {W, H}, 1.0f, 1.0f).least_cap_height;
+    struct Placed {
+        std::string name;
+        drawing::RectF rect;
+    };
+    std::vector<Placed> instruments;
+    std::optional<Placed> profile;
+    for (const auto& e : frame.elements) {
+        const auto kind = gpu_layer_kind(inputs, e);
+        if (!renders::grows_in_room(e, kind)) continue;
+        const std::string name(layout::display_name(e.overlay_type));
+        const auto in_file = export_element_rect(inputs, frame, export_instrument_in_room(inputs, frame, e, W, H), W, H,
+                                                 std::nullopt, instrument_rect_style(kind));
+        const auto preview =
+            canvas.element_rect(renders::canvas_instrument_placed(canvas, e), W, H, canvas.video_aspect_or_default());
+        EXPECT_NEAR(preview.x, in_file.x, 0.5f) << name;
+        EXPECT_NEAR(preview.y, in_file.y, 0.5f) << name;
+        EXPECT_NEAR(preview.w, in_file.w, 0.5f) << name;
+        EXPECT_NEAR(preview.h, in_file.h, 0.5f) << name;
+        EXPECT_TRUE(in_file.x >= -0.5f && in_file.y >= -0.5f && in_file.x + in_file.w <= W + 0.5f &&
+                    in_file.y + in_file.h <= H + 0.5f)
+            << name << " past the frame";
+        if (e.overlay_type == layout::OverlayType::ElevationGraph)
+            profile = Placed{name, in_file};
+        else
+            instruments.push_back({name, in_file});
+    }
+    ASSERT_TRUE(profile.has_value());
+    ASSERT_FALSE(instruments.empty());
+    const auto& p = profile->rect;
+    for (const auto& [name, r] : instruments) {
+        const float apart = std::fmax(std::fmax(r.x - (p.x + p.w), p.x - (r.x + r.w)), std::fmax(r.y - (p.y + p.h), p.y - (r.y + r.h)));
+        EXPECT_GE(apart, gap - 0.5f) << "the profile at " << p.x << "," << p.y << " " << p.w << "x" << p.h << " and the " << name
+                                     << " at " << r.x << "," << r.y << " " << r.w << "x" << r.h;
+    }
+}
+
+// The full dashboard (its cadence, power and heart rate one column), the segment focused and the
+// speed & elevation presets (power and heart rate one column).
+std::vector<RisenCase> risen_cases() {
+    std::vector<RisenCase> out;
+    for (const std::size_t preset : {0u, 2u, 4u})
+        for (const char* look : {"apex", "anime"})
+            for (const ls::Shape file : {ls::Shape{540, 540}, ls::Shape{540, 960}, ls::Shape{720, 720}, ls::Shape{720, 1280}})
+                out.push_back({preset, look, file});
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(NarrowFiles, RisenProfileTest, ::testing::ValuesIn(risen_cases()), [](const auto& info) {
+    return fmt::format("preset{}_{}_{}x{}", info.param.preset + 1, info.param.look, info.param.file.width,
+                       info.param.file.height);
 });
 
 }  // namespace

@@ -162,88 +162,125 @@ RectF widened_card(const DrawTarget& frame, const RectF& given, OverlayType kind
     return card;
 }
 
-}  // namespace
+// The value, its unit and the bar laid out in a card, and how far the card grows down to hold them.
+struct Rows {
+    TextRun number, percent;
+    std::optional<TextRun> unit;
+    float size = 0.0f;
+    float inset = 0.0f, hb = 0.0f;
+    float below_unit = 0.0f;  // where the bar may rise to under the unit
+    float drop = 0.0f;
+};
 
-void draw_metric_race_broadcast(DrawTarget& frame, const RectF& given, OverlayType kind, std::string_view label,
-                                std::string_view value, std::string_view unit, std::optional<std::string_view> secondary,
-                                float op, float fraction, const ElementStyleContext& context) {
-    if (!(given.w >= 1.0f && given.h >= 1.0f) || !visible_opacity(op)) return;
-    const auto st = text_theme_of(context).resolve_overlay_style(kind, std::nullopt, true);
-    const std::string caption = kind == OverlayType::HeartRate ? std::string("HEART RATE") : upper_full(label);
-    const RectF r = widened_card(frame, given, kind, caption, st.show_label, st);
-    const OutlinedText draw(frame, st, outline_width(st, r.h), op);
-    const float c = std::fmin(r.w / 120.0f, r.h / 156.0f);
+// `least_drop` is what the card grows down by at least: the growth of the readout beside it.
+Rows lay_out_rows(const RectF& r, bool gradient, std::string_view value, std::string_view unit, bool secondary,
+                  const minimal_text::ResolvedMinimalTextStyle& st, float op, float least_drop) {
     const bool compact = compact_card(r);
-    const float cx = r.x + r.w / 2.0f;
-    const float line = std::max(c, 1.0f);
-    const bool gradient = kind == OverlayType::Gradient;
-    if (gradient && value.starts_with('+')) value.remove_prefix(1);
+    const float line = std::max(std::fmin(r.w / 120.0f, r.h / 156.0f), 1.0f);
     const float s0 = (compact ? 0.35f : 0.39f) * r.h;
-    TextRun number = broadcast_value_run(value, {cx, r.y + 0.54f * r.h}, s0, st, op, HAlign::Center);
-    TextRun percent = make_run("%", {0.0f, 0.0f}, times_alpha(st.number_color, op), kPercentSize * s0, kFont, HAlign::Left);
+    Rows rows{.number = broadcast_value_run(value, {r.x + r.w / 2.0f, r.y + 0.54f * r.h}, s0, st, op, HAlign::Center),
+              .percent = make_run("%", {0.0f, 0.0f}, times_alpha(st.number_color, op), kPercentSize * s0, kFont, HAlign::Left),
+              .unit = std::nullopt};
+    TextRun& number = rows.number;
     // The digits' shaped width, at least half the size (a lone "-"); a grade's "%" is fitted with
     // its value: fitting the value alone ran the sign into the card's edge and the "%" past it.
     const auto value_width = [&] { return std::fmax(readable_width(number), 0.5f * number.size); };
     // The "%" stands clear of the last figure, both outlines and casings included.
     const float percent_space = percent_space_of(st, r);
-    const float w0 = value_width() + (gradient ? percent_space + readable_width(percent) : 0.0f);
+    const float w0 = value_width() + (gradient ? percent_space + readable_width(rows.percent) : 0.0f);
     // The space after the value keeps its width as the texts shrink to fit.
     const float kept = gradient ? percent_space : 0.0f;
     float size = 0.85f * r.w >= w0 ? s0 : std::fmax(0.85f * r.w - kept, 0.0f) * s0 / std::fmax(w0 - kept, 1.0f);
     size = std::fmax(size, file_px(kLeastValueSize));
-    number.size = size;
-    percent.size = kPercentSize * size;
+    rows.size = number.size = size;
+    rows.percent.size = kPercentSize * size;
     // The bar, the flat strip and the ramp keep, casing included, a reader's gap inside the
     // card's rim: at 0.075 of the width from the sides and down to 0.963 of the height they sat
     // on it wherever the card is small against the file, its texts raised to stay legible.
-    const float inset = 0.5f * line + std::fmax(legible_px(Casing{}.reach), 1.25f) + legible_px(4.0f) + 1.0f;
-    const float hb = std::max(0.045f * r.h, file_px(3.0f)), least_hb = file_px(2.0f);
-    const float bar_top = std::fmin(r.y + 0.918f * r.h, r.y + r.h - inset - hb);
-    std::optional<TextRun> unit_run;
+    rows.inset = 0.5f * line + std::fmax(legible_px(Casing{}.reach), 1.25f) + legible_px(4.0f) + 1.0f;
+    rows.hb = std::max(0.045f * r.h, file_px(3.0f));
+    const float least_hb = file_px(2.0f);
+    const float bar_top = std::fmin(r.y + 0.918f * r.h, r.y + r.h - rows.inset - rows.hb);
     if (!gradient && !unit.empty()) {
         const float us = std::max((compact ? 0.11f : 0.13f) * r.h, file_px(8.0f));
-        unit_run =
-            make_run(upper_full(unit), {cx, r.y + 0.755f * r.h}, times_alpha(st.unit_color, op), us, kFont, HAlign::Center);
+        rows.unit = make_run(upper_full(unit), {r.x + r.w / 2.0f, r.y + 0.755f * r.h}, times_alpha(st.unit_color, op), us, kFont,
+                             HAlign::Center);
     }
-    // On a narrow upright file a small card's raised caption, value and unit leave no room for a
-    // reader's gap between the value and its unit: the card grows down until they keep it.
-    float drop = 0.0f;
-    if (unit_run && compact && on_narrow_file() && !(secondary && !secondary->empty())) {
+    // A small card's raised caption, value and unit may leave no room for a reader's gap between
+    // the value and its unit (a narrow upright file's cards, a four-figure value on a small square
+    // file): the card grows down until they keep it.
+    float drop = std::fmax(least_drop, 0.0f);
+    const float outline = outline_width(st, r.h);
+    if (rows.unit && compact && !secondary) {
         // A unit already as low as the bar lets it goes down only by what the card grows past that.
         for (int pass = 0; pass < 3; ++pass) {
-            TextRun n = number, u = *unit_run;
-            const float short_by = keep_unit_below(n, u, r, outline_width(st, r.h), bar_top + drop);
+            TextRun n = number, u = *rows.unit;
+            const float short_by = keep_unit_below(n, u, r, outline, bar_top + drop);
             if (!(short_by > 0.0f)) break;
             drop += std::ceil(short_by);
         }
     }
-    if (unit_run) keep_unit_below(number, *unit_run, r, outline_width(st, r.h), bar_top + drop);
+    if (rows.unit) keep_unit_below(number, *rows.unit, r, outline, bar_top + drop);
     // The bar, at its thinnest, keeps a reader's gap below the unit as well as inside the rim: where
     // the card has no room for both, it grows down by the rest.
-    const auto unit_ink = unit_run ? readable_ink(*unit_run) : std::nullopt;
-    const float below_unit = unit_ink ? unit_ink->y + unit_ink->h + text_gap(outline_width(st, r.h)) : r.y;
-    drop += std::ceil(std::fmax(below_unit + least_hb + inset - (r.y + r.h + drop), 0.0f));
+    const auto unit_ink = rows.unit ? readable_ink(*rows.unit) : std::nullopt;
+    rows.below_unit = unit_ink ? unit_ink->y + unit_ink->h + text_gap(outline) : r.y;
+    drop += std::ceil(std::fmax(rows.below_unit + least_hb + rows.inset - (r.y + r.h + drop), 0.0f));
     // A grade's value and its "%" are centred as one group, apart so the sign's rim never touches
     // the last figure's.
     if (gradient) {
         const float cells = value_width();
-        const float xv = r.x + (r.w - cells - percent_space - readable_width(percent)) / 2.0f;
+        const float xv = r.x + (r.w - cells - percent_space - readable_width(rows.percent)) / 2.0f;
         const float yv = r.y + 0.56f * r.h;
         number.position = {xv + cells / 2.0f, yv};
-        percent.position = {xv + cells + percent_space, yv + 0.15f * size};
-    }
-    // The ramp's foot and the line a climb starts from; its steepest rise.
-    const float base = std::fmin(r.y + 0.94f * r.h, r.y + r.h - inset);
-    const float ramp_top = base - 0.035f * r.h, steepest = 0.103f * r.h;
-    if (gradient) {
+        rows.percent.position = {xv + cells + percent_space, yv + 0.15f * size};
         // On a small card, its value raised to stay legible, a steep ramp's high end came within a
         // pixel of the figures: the card grows down until the steepest keeps a reader's gap below
         // them, at any grade so that the card keeps its height as the grade changes.
+        const float base = std::fmin(r.y + 0.94f * r.h, r.y + r.h - rows.inset);
+        const float ramp_top = base - 0.035f * r.h, steepest = 0.103f * r.h;
         float low = -std::numeric_limits<float>::infinity();
-        for (const TextRun& t : {broadcast_value_run("0", number.position, size, st, op, HAlign::Center), percent})
+        for (const TextRun& t : {broadcast_value_run("0", number.position, size, st, op, HAlign::Center), rows.percent})
             if (const auto ink = readable_ink(t)) low = std::fmax(low, ink->y + ink->h);
-        drop += std::ceil(std::fmax(low + text_gap(outline_width(st, r.h)) - (ramp_top - steepest), 0.0f));
+        drop += std::ceil(std::fmax(low + text_gap(outline) - (ramp_top - steepest), 0.0f));
     }
+    rows.drop = drop;
+    return rows;
+}
+
+}  // namespace
+
+void draw_metric_race_broadcast(DrawTarget& frame, const RectF& given, OverlayType kind, std::string_view label,
+                                std::string_view value, std::string_view unit, std::optional<std::string_view> secondary,
+                                float op, float fraction, const ElementStyleContext& context,
+                                const std::optional<PairedReading>& pair) {
+    if (!(given.w >= 1.0f && given.h >= 1.0f) || !visible_opacity(op)) return;
+    const auto st = text_theme_of(context).resolve_overlay_style(kind, std::nullopt, true);
+    const std::string caption = kind == OverlayType::HeartRate ? std::string("HEART RATE") : upper_full(label);
+    const RectF r = widened_card(frame, given, kind, caption, st.show_label, st);
+    const OutlinedText draw(frame, st, outline_width(st, r.h), op);
+    const float line = std::max(std::fmin(r.w / 120.0f, r.h / 156.0f), 1.0f);
+    const bool compact = compact_card(r);
+    const float cx = r.x + r.w / 2.0f;
+    const bool gradient = kind == OverlayType::Gradient;
+    if (gradient && value.starts_with('+')) value.remove_prefix(1);
+    const bool has_secondary = secondary && !secondary->empty();
+    Rows rows = lay_out_rows(r, gradient, value, unit, has_secondary, st, op, 0.0f);
+    // A pair side by side (the distance home and the distance left) grows down alike, as far as
+    // the one that must grow most, so the two stand as tall. The other reads in the same unit.
+    if (pair && !gradient) {
+        const RectF theirs = widened_card(frame, given, kind, upper_full(pair->label), st.show_label, st);
+        const float their_drop = lay_out_rows(theirs, gradient, pair->value, unit, has_secondary, st, op, 0.0f).drop;
+        if (their_drop > rows.drop) rows = lay_out_rows(r, gradient, value, unit, has_secondary, st, op, their_drop);
+    }
+    TextRun& number = rows.number;
+    TextRun& percent = rows.percent;
+    std::optional<TextRun>& unit_run = rows.unit;
+    const float inset = rows.inset, hb = rows.hb, below_unit = rows.below_unit, drop = rows.drop;
+    const float least_hb = file_px(2.0f);
+    // The ramp's foot and the line a climb starts from; its steepest rise.
+    const float base = std::fmin(r.y + 0.94f * r.h, r.y + r.h - inset);
+    const float ramp_top = base - 0.035f * r.h, steepest = 0.103f * r.h;
     const RectF card{r.x, r.y, r.w, r.h + drop};
 
     draw_race_broadcast_plate(frame, card, op);

@@ -134,7 +134,7 @@ void draw_metric(DrawTarget& frame, const RectF& rect, OverlayType kind, std::st
             draw_metric_editorial(frame, rect, kind, label, value, unit, opacity, fraction, context);
             return;
         case MetricStyle::RaceBroadcast:
-            draw_metric_race_broadcast(frame, rect, kind, label, value, unit, std::nullopt, opacity, fraction, context);
+            draw_metric_race_broadcast(frame, rect, kind, label, value, unit, std::nullopt, opacity, fraction, context, pair);
             return;
         case MetricStyle::VoxelLuxe:
         case MetricStyle::RetroPixel: {

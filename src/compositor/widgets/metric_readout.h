@@ -104,7 +104,8 @@ void draw_tracked_caps(DrawTarget& frame, std::string_view text, float x, float 
 // a progress bar; the gradient kind shows "%" and a 12-slice ramp coloured by steepness.
 void draw_metric_race_broadcast(DrawTarget& frame, const RectF& rect, layout::OverlayType kind, std::string_view label,
                                 std::string_view value, std::string_view unit, std::optional<std::string_view> secondary,
-                                float opacity, float level, const ElementStyleContext& context);
+                                float opacity, float level, const ElementStyleContext& context,
+                                const std::optional<PairedReading>& pair = std::nullopt);
 // The race-broadcast look's plate: a near-black card with a faint light border.
 void draw_race_broadcast_plate(DrawTarget& frame, const RectF& rect, float opacity);
 // Whether the caption the card draws for `label` keeps within the card's width.

@@ -119,12 +119,10 @@ std::vector<std::string> texts_on_texts(const RecordingFrame& f) {
     return out;
 }
 
-// Still open, each in its own shared readout: race broadcast's raised value on its "W" at 720 x
-// 720, and the minimal readout's "W" a few pixels past an upright card's side. `file_w` is 0 for
-// the upright card drawn as laid out.
+// Still open, in its own shared readout: the minimal readout's "W" a few pixels past an upright
+// card's side. `file_w` is 0 for the upright card drawn as laid out.
 bool open_case(MetricStyle style, float file_w, bool computed) {
-    if (file_w == 0.0f) return style == MetricStyle::Minimal && computed;
-    return computed && style == MetricStyle::RaceBroadcast && file_w == 720.0f;
+    return file_w == 0.0f && style == MetricStyle::Minimal && computed;
 }
 
 const std::pair<const char*, std::optional<NormalizedPowerReading>> kReadings[] = {

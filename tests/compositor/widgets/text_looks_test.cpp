@@ -10,10 +10,12 @@
 #include "compositor/drawing/legible_frame.h"
 #include "compositor/drawing/kept_layer_support.h"
 #include "compositor/drawing/pixel_support.h"
+#include "compositor/drawing/text/text_layout.h"
 #include "compositor/layout/minimal_text_theme.h"
 #include "compositor/widgets/metric_readout.h"
 #include "compositor/widgets/speedometer.h"
 #include "compositor/widgets/text_runs.h"
+#include "core/text_helpers.h"
 #include "widget_test_support.h"
 
 namespace corvanta::compositor::drawing {
@@ -469,6 +471,56 @@ TEST(RaceBroadcast, ALongGradeStaysOnItsCard) {
                 outside += ink && !on_card;
             }
         EXPECT_EQ(outside, 0);
+    }
+}
+
+// The distance home and the distance left stand side by side in the cycling layout, their cards
+// small against a 720-line file. Where one must grow down to keep its value off its unit, its pair
+// grows alike: on the pixels both cards end on the same row, and in each the value's casing keeps
+// off the unit's.
+TEST(RaceBroadcast, APairOfCardsGrowsDownAlike) {
+    struct Case {
+        SizeF file;
+        const char* home;
+        const char* left;
+        const char* unit;
+    };
+    const Case cases[] = {
+        {{720, 720}, "5.6", "10.0", "km"},
+        {{720, 720}, "6.1", "7.0", "mi"},
+        {{720, 1280}, "5.6", "10.0", "km"},
+        {{720, 720}, "100.0", "6.2", "km"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.file.w << "x" << c.file.h << " " << c.home << " / " << c.left);
+        struct Card {
+            const char* label;
+            const char* value;
+            RectF rect;
+            const char* pair_label;
+            const char* pair_value;
+        };
+        const Card pair[] = {{"HOME", c.home, {156, 466.27f, 54, 70.13f}, "LEFT", c.left},
+                             {"LEFT", c.left, {221.04f, 466.27f, 54, 70.13f}, "HOME", c.home}};
+        int foot[2] = {};
+        for (int i = 0; i < 2; ++i) {
+            const auto& card = pair[i];
+            const auto draw = [&](DrawTarget& target) {
+                draw_legibly(target, overlay_legibility(c.file, 1.0f), [&](DrawTarget& t) {
+                    draw_metric_race_broadcast(t, card.rect, OverlayType::DistanceHome, card.label, card.value, c.unit,
+                                               std::nullopt, 1.0f, 0.5f, {}, PairedReading{card.pair_label, card.pair_value});
+                });
+            };
+            auto f = PreviewFrame::create(std::uint32_t(c.file.w), std::uint32_t(c.file.h)).value();
+            draw(f);
+            foot[i] = testing::ink_box(f, 40).y1;
+            RecordingFrame rec(c.file);
+            draw(rec);
+            const auto value = text::ink_box(run_of(rec, card.value)), unit = text::ink_box(run_of(rec, upper_full(c.unit)));
+            ASSERT_TRUE(value && unit);
+            EXPECT_GE(unit->y - (value->y + value->h), 2.0f * Casing{}.reach) << card.label;
+        }
+        EXPECT_EQ(foot[0], foot[1]);
     }
 }
 

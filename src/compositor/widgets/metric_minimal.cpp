@@ -108,7 +108,7 @@ void draw_metric_minimal(DrawTarget& frame, const RectF& given, layout::OverlayT
     const float s = small_size(r);
     const float g = 0.55f * s;
     const MinimalFonts fonts{st.label_font, st.number_font, st.unit_font};
-    const float v = minimal_value_size(r, value, unit, fonts);
+    float v = minimal_value_size(r, value, unit, fonts);
 
     const float outline = std::max(r.h / 220.0f, file_px(0.1f)) * st.outline_width;
     const OutlinedText draw(frame, st, outline, opacity);
@@ -132,6 +132,25 @@ void draw_metric_minimal(DrawTarget& frame, const RectF& given, layout::OverlayT
         }
         return out;
     };
+    // The unit stands a gap after the value's ink, which the value's size allows for only roughly.
+    // A box taller than wide (one dragged upright) gives the value no more than its width, and
+    // there the unit ran past the box's side ("400 W" 4 px past a 128 x 165 box): the value is set
+    // smaller, its centre kept, until the unit's ink and casing keep inside, never below the look's
+    // least size. Wider boxes keep their value's size, the unit running on beside it as before.
+    if (!unit.empty() && r.w < r.h) {
+        const float side = r.x + r.w - (outline + legible_px(Casing{}.reach));
+        const float centre = r.x + r.w / 2.0f;
+        for (int pass = 0; pass < 2; ++pass) {
+            const MinimalPlaces at = places(r);
+            const auto ink = readable_ink(at.value);
+            const auto u = readable_ink(make_run(std::string(unit), at.unit, {}, s, st.unit_font, HAlign::Left));
+            if (!ink || !u || !(u->x + u->w > side)) break;
+            const float half = ink->x + ink->w - centre;
+            const float room = half - (u->x + u->w - side);
+            if (!(half > 0.0f) || v <= least_value_size()) break;
+            v = std::fmax(v * std::fmax(room, 0.0f) / half, least_value_size());
+        }
+    }
     // A readout in a corner whose value and unit stand larger than its box has them ran past the
     // frame's side: raised on a narrow upright file ("bpm", "%"), and at the look's least sizes on a
     // file under 540 px wide ("186 bpm" and a ride's time at 400 x 720). It moves in from that side

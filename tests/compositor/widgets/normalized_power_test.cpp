@@ -119,12 +119,6 @@ std::vector<std::string> texts_on_texts(const RecordingFrame& f) {
     return out;
 }
 
-// Still open, in its own shared readout: the minimal readout's "W" a few pixels past an upright
-// card's side. `file_w` is 0 for the upright card drawn as laid out.
-bool open_case(MetricStyle style, float file_w, bool computed) {
-    return file_w == 0.0f && style == MetricStyle::Minimal && computed;
-}
-
 const std::pair<const char*, std::optional<NormalizedPowerReading>> kReadings[] = {
     {"buffering", NormalizedPowerReading{0, 1085.4f, true}},
     {"no power", std::nullopt},
@@ -142,7 +136,6 @@ TEST(NormalizedPowerTest, TheStatusStaysInsideANarrowCard) {
         for (std::uint8_t n = 0; n <= static_cast<std::uint8_t>(MetricStyle::Anime); ++n)
             for (const auto& [name, reading] : kReadings) {
                 const auto style = static_cast<MetricStyle>(n);
-                if (card.w < card.h && open_case(style, 0.0f, reading && !reading->buffering)) continue;
                 SCOPED_TRACE(::testing::Message() << "style " << int(n) << ", " << name << ", " << card.w << " x " << card.h);
                 const NormalizedPowerLook look{.style = style, .show_average = true};
                 auto f = PreviewFrame::create(int(card.w) + 80, int(card.h) + 80).value();
@@ -169,7 +162,6 @@ TEST(NormalizedPowerTest, ThePresetsReadoutKeepsItsTextsApart) {
         const RectF card{0.98f * file.w - w, 0.8f * file.h - h, w, h};
         for (std::uint8_t n = 0; n <= static_cast<std::uint8_t>(MetricStyle::Anime); ++n)
             for (const auto& [name, reading] : kReadings) {
-                if (open_case(static_cast<MetricStyle>(n), file.w, reading && !reading->buffering)) continue;
                 SCOPED_TRACE(::testing::Message() << "style " << int(n) << ", " << name << ", " << file.w << " x " << file.h);
                 const NormalizedPowerLook look{.style = static_cast<MetricStyle>(n), .show_average = true};
                 const auto draw = [&](DrawTarget& target) {

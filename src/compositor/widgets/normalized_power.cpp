@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "compositor/drawing/ink_extent.h"
 #include "compositor/drawing/legible_frame.h"
 #include "compositor/drawing/recording_frame.h"
 #include "compositor/drawing/shapes.h"
@@ -354,16 +355,49 @@ void draw_cyberpunk(const Ctx& c, const NormalizedPowerReading& reading, float f
         u *= room / w;
     }
     const float wide = width(np, v);
-    text(c, np, x0, r.y + 0.3f * r.h, {1, 1, 1, c.op}, v, font, HAlign::Left, bold);
+    // The lowest ink of the rows above the bar.
+    float above = r.y;
+    const auto row = [&](const std::string& t, float x, float y, Rgba rgba, float size) {
+        const TextRun run = make_run(t, {x, y}, rgba, size, font, HAlign::Left);
+        if (const auto ink = readable_ink(run)) above = std::fmax(above, ink->y + ink->h);
+        draw_run(c.frame, run, c.op, bold);
+    };
+    row(np, x0, r.y + 0.3f * r.h, {1, 1, 1, c.op}, v);
     // The unit after the value as shaped, a word's space on.
-    text(c, "W", x0 + wide + word_space(u, font), r.y + 0.3f * r.h, colour, u, font, HAlign::Left, bold);
+    row("W", x0 + wide + word_space(u, font), r.y + 0.3f * r.h, colour, u);
     if (c.look.show_average) {
         const std::string avg = "AVG " + no_decimals(reading.average_power);
         const float a = std::fmin(0.14f * r.h, 0.14f * r.h * room / width(avg, 0.14f * r.h));
-        text(c, avg, x0, r.y + 0.58f * r.h, colour, a, font, HAlign::Left, bold);
+        row(avg, x0, r.y + 0.58f * r.h, colour, a);
     }
 
+    // The label (or its icon) stands at the card's foot and the bar between it and the rows above,
+    // a clear gap from each, rising from 0.72 of the height towards them to keep its height where
+    // it can: at 0.88 of the height the label lay over the bar's segments (0.72 to 0.94).
+    const float clear = std::fmax(legible_px(5.0f), 0.04f * r.h);
+    const float icon = 0.15f * r.h;
+    TextRun label_run = make_run("NORMALIZED", {x0, r.y + 0.88f * r.h}, colour, 0.12f * r.h, font, HAlign::Left);
+    std::optional<RectF> label_ink = readable_ink(label_run);
+    if (c.look.icon_labels) {
+        RecordingFrame measured(c.frame.size());
+        svg_icons::fill_icon(measured, svg_icons::icon_for_label("NORMALIZED"), x0 + 0.5f * icon, label_run.position.y, icon,
+                             colour, c.op, false);
+        label_ink.reset();
+        for (const auto& op : measured.ops_of<FillOp>())
+            for (const auto& pt : op.path.points()) {
+                const RectF at{pt.x, pt.y, 0.0f, 0.0f};
+                label_ink = label_ink ? united(*label_ink, at) : at;
+            }
+    }
+    float label_top = label_run.position.y;
+    if (label_ink) {
+        const float down = r.y + r.h - clear - (label_ink->y + label_ink->h);
+        label_run.position.y += down;
+        label_top = label_ink->y + down;
+    }
     const float sh = 0.22f * r.h;
+    const float bar_top = std::fmax(above + clear, std::fmin(r.y + 0.72f * r.h, label_top - clear - sh));
+    const float bar_h = std::fmax(std::fmin(sh, label_top - clear - bar_top), std::fmin(sh, legible_px(3.0f)));
     const float sw = std::fmax(0.35f * sh, 3.0f);
     const float pitch = sw + std::fmax(0.15f * sh, 1.5f);
     const std::uint32_t raw = saturating_cast<std::uint32_t>(std::floor((r.w - 2.0f * (x0 - r.x)) / pitch));
@@ -371,7 +405,7 @@ void draw_cyberpunk(const Ctx& c, const NormalizedPowerReading& reading, float f
     const float fc = std::fmin(std::fmax(finite_or_zero(f), 0.0f), 1.0f);
     const std::uint32_t lit = fc > 0.0f ? saturating_cast<std::uint32_t>(std::ceil(static_cast<float>(n) * fc)) : 0u;
     for (std::uint32_t i = 0; i < n; ++i) {
-        const RectF cell{x0 + static_cast<float>(i) * pitch, r.y + 0.72f * r.h, sw, sh};
+        const RectF cell{x0 + static_cast<float>(i) * pitch, bar_top, sw, bar_h};
         if (i >= lit) {
             draw_unlit_cyberpunk_segment(c.frame, cell, c.op);
             continue;
@@ -381,11 +415,10 @@ void draw_cyberpunk(const Ctx& c, const NormalizedPowerReading& reading, float f
                      plain_palette ? with_alpha(normalized_power_intensity_color(t), c.op) : palette.color_at(t, c.op));
     }
     if (c.look.icon_labels) {
-        const float s = 0.15f * r.h;
-        svg_icons::fill_icon(c.frame, svg_icons::icon_for_label("NORMALIZED"), x0 + 0.5f * s, r.y + 0.88f * r.h, s, colour, c.op,
-                             bold);
+        svg_icons::fill_icon(c.frame, svg_icons::icon_for_label("NORMALIZED"), x0 + 0.5f * icon, label_run.position.y, icon,
+                             colour, c.op, bold);
     } else {
-        text(c, "NORMALIZED", x0, r.y + 0.88f * r.h, colour, 0.12f * r.h, font, HAlign::Left, bold);
+        draw_run(c.frame, label_run, c.op, bold);
     }
 }
 

@@ -59,44 +59,63 @@ void readout(const Ctx& c, std::string_view value, std::string_view unit, Rgba c
 
 Rgba accent_at(const ElementStyleContext& s, float k) { return with_alpha(s.accent_color, s.accent_color.a * k); }
 
+// What the readout draws under the status: the lowest ink of its texts, and the top of the bars
+// below them (the card's foot where there are none).
+struct ReadoutFoot {
+    float text_bottom;
+    float bar_top;
+};
+
 // The status line centred under the card's value. Where the card is narrower than the line (an
 // upright file's cards are), the average goes on a line of its own under the status, both raised
 // so the last stands where the one line would, rather than running past the card and the frame.
-// Raised into the ink of the value above (`value_bottom`, voxel luxe's deep "--" in an upright
-// card), the lines go down below it instead, as far as the card's foot allows.
+// Raised into the ink of the value above (voxel luxe's deep "--" in an upright card), the lines go
+// down below it instead, as far as the card's foot allows. Lying on the bar under them (race
+// broadcast's), they rise clear of it, as far as the value above allows.
 void centred_status(const Ctx& c, std::string_view status, std::optional<float> average, Rgba colour, const Font& font,
-                    float value_bottom) {
+                    const ReadoutFoot& foot) {
     const RectF& r = c.r;
     const float size = 0.11f * r.h;
     const float x = r.x + 0.5f * r.w, y = r.y + 0.85f * r.h;
     const std::string full = normalized_power_status_text(status, average);
     const auto width = [&](const std::string& t) { return readable_width(make_run(t, {x, y}, colour, size, font, HAlign::Center)); };
-    if (!average || width(full) <= 0.92f * r.w) {
-        text(c, full, x, y, colour, size, font, HAlign::Center, c.look.bold_labels);
-        return;
-    }
+    std::vector<std::string> lines{full};
+    if (average && width(full) > 0.92f * r.w) lines = {std::string(status), average_text(*average)};
     const float step = 1.2f * size;
-    float first = y - step;
+    float first = y - static_cast<float>(lines.size() - 1) * step;
     const auto ink = [&](const std::string& t, float at) { return readable_ink(make_run(t, {x, at}, colour, size, font, HAlign::Center)); };
-    const std::string avg = average_text(*average);
-    if (const auto top = ink(std::string(status), first), last = ink(avg, y); top && last) {
-        const float gap = legible_px(2.0f * Casing{}.reach + 2.0f);
-        const float down = std::fmin(value_bottom + gap - top->y, r.y + r.h - gap - (last->y + last->h));
-        if (value_bottom + gap > top->y && down > 0.0f) first += down;
+    const float gap = legible_px(2.0f * Casing{}.reach + 2.0f);
+    if (const auto top = ink(lines.front(), first), last = ink(lines.back(), y); top && last) {
+        if (lines.size() > 1) {
+            const float down = std::fmin(foot.text_bottom + gap - top->y, r.y + r.h - gap - (last->y + last->h));
+            if (foot.text_bottom + gap > top->y && down > 0.0f) first += down;
+        }
+        const float moved = first - (y - static_cast<float>(lines.size() - 1) * step);
+        const float over = last->y + last->h + moved + gap - foot.bar_top;
+        const float up = std::fmin(over, top->y + moved - (foot.text_bottom + gap));
+        if (over > 0.0f && up > 0.0f) first -= up;
     }
-    text(c, std::string(status), x, first, colour, size, font, HAlign::Center, c.look.bold_labels);
-    text(c, avg, x, first + step, colour, size, font, HAlign::Center, c.look.bold_labels);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        text(c, lines[i], x, first + static_cast<float>(i) * step, colour, size, font, HAlign::Center, c.look.bold_labels);
 }
 
-// The lowest ink of the texts the readout draws.
-float readout_text_bottom(const Ctx& c, std::string_view value, std::string_view unit, bool controls) {
+// The foot of what the readout draws: its texts' lowest ink, and the top of the filled rectangles
+// (a bar, a track) wholly below it.
+ReadoutFoot readout_foot(const Ctx& c, std::string_view value, std::string_view unit, bool controls) {
     RecordingFrame measured(c.frame.size());
     readout({measured, c.r, c.op, c.look, c.style}, value, unit, kStatusBlue, 0.0f, c.look.style, c.look.dark_background,
             controls);
-    float bottom = c.r.y;
+    ReadoutFoot foot{c.r.y, c.r.y + c.r.h};
     for (const auto& op : measured.ops_of<TextOp>())
-        if (const auto ink = readable_ink(op.run)) bottom = std::fmax(bottom, ink->y + ink->h);
-    return bottom;
+        if (const auto ink = readable_ink(op.run)) foot.text_bottom = std::fmax(foot.text_bottom, ink->y + ink->h);
+    const auto straight = [](PathVerb v) { return v == PathVerb::MoveTo || v == PathVerb::LineTo || v == PathVerb::Close; };
+    for (const auto& op : measured.ops_of<FillOp>()) {
+        const auto points = op.path.points();
+        if (points.size() != 4 || !std::all_of(op.path.verbs().begin(), op.path.verbs().end(), straight)) continue;
+        const float top = std::min_element(points.begin(), points.end(), [](PointF a, PointF b) { return a.y < b.y; })->y;
+        if (top > foot.text_bottom) foot.bar_top = std::fmin(foot.bar_top, top);
+    }
+    return foot;
 }
 
 // The modern status card's title, status and average, centred one under another. A card narrower
@@ -274,7 +293,7 @@ void draw_status(const Ctx& given, std::string_view status, std::optional<float>
     else if (look.style == MetricStyle::Cyberpunk)
         cyberpunk_status(c, full, colour, font);
     else
-        centred_status(c, status, average, colour, font, readout_text_bottom(c, "--", "", true));
+        centred_status(c, status, average, colour, font, readout_foot(c, "--", "", true));
 }
 
 // The modern card: its labels down the left, the value right-aligned beside them. A value too

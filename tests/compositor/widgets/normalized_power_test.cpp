@@ -151,10 +151,8 @@ std::vector<std::string> texts_on_marks(const RecordingFrame& f, const RectF& ca
     return out;
 }
 
-// Still open, each in a readout the NP card shares: race broadcast's status lies on its bar (the
-// cards race broadcast draws, and the preset's readout on 1080 x 1920 and 1920 x 1080 files), and
-// with icon labels the apex and anime status cards draw their icon past an upright card's left side.
-bool open_on_marks(MetricStyle style, bool status) { return status && style == MetricStyle::RaceBroadcast; }
+// Still open, in the readout the NP card shares: with icon labels the apex and anime status cards
+// draw their icon past an upright card's left side.
 bool open_case(MetricStyle style, bool status, bool icons, const RectF& card) {
     return icons && status && card.w < card.h && (style == MetricStyle::Apex || style == MetricStyle::Anime);
 }
@@ -194,9 +192,7 @@ TEST(NormalizedPowerTest, TheStatusStaysInsideANarrowCard) {
                     RecordingFrame rec;
                     draw_normalized_power(rec, card, reading, 1.0f, look);
                     EXPECT_EQ(texts_on_texts(rec), std::vector<std::string>{});
-                    if (!open_on_marks(style, status)) {
-                        EXPECT_EQ(texts_on_marks(rec, card), std::vector<std::string>{});
-                    }
+                    EXPECT_EQ(texts_on_marks(rec, card), std::vector<std::string>{});
                 }
 }
 
@@ -232,9 +228,7 @@ TEST(NormalizedPowerTest, ThePresetsReadoutKeepsItsTextsApart) {
                     RecordingFrame rec(file);
                     draw(rec);
                     EXPECT_EQ(texts_on_texts(rec), std::vector<std::string>{});
-                    if (!open_on_marks(style, status)) {
-                        EXPECT_EQ(texts_on_marks(rec, card), std::vector<std::string>{});
-                    }
+                    EXPECT_EQ(texts_on_marks(rec, card), std::vector<std::string>{});
                 }
     }
 }

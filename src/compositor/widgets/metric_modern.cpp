@@ -98,11 +98,16 @@ void draw_modern(DrawTarget& frame, const RectF& r, std::string_view label, std:
             value_run.position.x += 0.5f * short_by;
         }
     }
-    if (icon_labels)
-        svg_icons::fill_icon(frame, svg_icons::icon_for_label(label), xl - 0.625f * sl, yl, 1.25f * sl, label_colour, opacity,
+    if (icon_labels) {
+        // With `fit` the icon keeps to the room left of the column as the label's text does: at
+        // 1.25 of the label's size it reached past a narrow box's left side (14 px past an upright
+        // 128 x 165 one).
+        const float size = fit ? std::fmin(1.25f * sl, std::fmax(xl - r.x - inset, 0.0f)) : 1.25f * sl;
+        svg_icons::fill_icon(frame, svg_icons::icon_for_label(label), xl - 0.5f * size, yl, size, label_colour, opacity,
                              bold_labels);
-    else
+    } else {
         draw_run(frame, *label_run, opacity, backing);
+    }
     if (unit_run.content == kGradeUnit && readable_size(unit_run.size, font) > unit_run.size)
         unit_run = on_whole_pixels(std::move(unit_run));
     draw_run(frame, unit_run, opacity, backing);

@@ -151,12 +151,6 @@ std::vector<std::string> texts_on_marks(const RecordingFrame& f, const RectF& ca
     return out;
 }
 
-// Still open, in the readout the NP card shares: with icon labels the apex and anime status cards
-// draw their icon past an upright card's left side.
-bool open_case(MetricStyle style, bool status, bool icons, const RectF& card) {
-    return icons && status && card.w < card.h && (style == MetricStyle::Apex || style == MetricStyle::Anime);
-}
-
 const std::pair<const char*, std::optional<NormalizedPowerReading>> kReadings[] = {
     {"buffering", NormalizedPowerReading{0, 1085.4f, true}},
     {"no power", std::nullopt},
@@ -176,8 +170,6 @@ TEST(NormalizedPowerTest, TheStatusStaysInsideANarrowCard) {
             for (const auto& [name, reading] : kReadings)
                 for (const bool icons : {false, true}) {
                     const auto style = static_cast<MetricStyle>(n);
-                    const bool status = !reading || reading->buffering;
-                    if (open_case(style, status, icons, card)) continue;
                     SCOPED_TRACE(::testing::Message() << "style " << int(n) << ", " << name << ", " << card.w << " x " << card.h
                                                       << (icons ? ", icon labels" : ""));
                     const NormalizedPowerLook look{.style = style, .show_average = true, .icon_labels = icons};
@@ -209,8 +201,6 @@ TEST(NormalizedPowerTest, ThePresetsReadoutKeepsItsTextsApart) {
             for (const auto& [name, reading] : kReadings)
                 for (const bool icons : {false, true}) {
                     const auto style = static_cast<MetricStyle>(n);
-                    const bool status = !reading || reading->buffering;
-                    if (open_case(style, status, icons, card)) continue;
                     SCOPED_TRACE(::testing::Message() << "style " << int(n) << ", " << name << ", " << file.w << " x " << file.h
                                                       << (icons ? ", icon labels" : ""));
                     const NormalizedPowerLook look{.style = style, .show_average = true, .icon_labels = icons};

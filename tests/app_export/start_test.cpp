@@ -14,7 +14,6 @@ using namespace testing;
 using handlers::export_::execution::build_export_job;
 using handlers::export_::execution::encoding_choice;
 using handlers::export_::execution::export_clips;
-using handlers::export_::execution::heart_rate_max_for_zones;
 using handlers::export_::execution::start_export;
 using Kind = export_::ExportResolution::Kind;
 
@@ -54,22 +53,6 @@ TEST(ExportJobMapping, QualityGivesResolutionTierPresetAndBitrateScale) {
             EXPECT_EQ(std::pair(e.resolution.width, e.resolution.height), std::pair(1280u, 720u));
         }
     }
-}
-
-TEST(ExportJobMapping, HeartRateMaximumForZones) {
-    struct Case {
-        std::optional<int> manual;
-        int offset;
-        bool on;
-        std::optional<std::uint8_t> estimate, expected;
-    } cases[] = {
-        {185, -100, true, 170, 100},
-        {200, 50, true, 170, 230},
-        {185, -100, false, 170, 185},
-        {std::nullopt, 50, true, 171, 171},
-        {std::nullopt, 0, false, std::nullopt, std::nullopt},
-    };
-    for (const auto& c : cases) EXPECT_EQ(heart_rate_max_for_zones(c.manual, c.offset, c.on, c.estimate), c.expected);
 }
 
 TEST(ExportJobMapping, ClipSourceWindowsFollowTheRange) {

@@ -13,6 +13,7 @@
 #include "app/project_io/handler_calls.h"
 #include "app/state/derived_profiles.h"
 #include "app/steps/track_steps.h"
+#include "compositor/layout/overlay_settings.h"
 #include "compositor/renders/motorsport_renders.h"
 #include "core/numeric.h"
 
@@ -182,12 +183,7 @@ void heart_rate_sparkline_from(AppState& state, TrackPrints& prints) {
     auto& c = state.overlay_canvas;
     c.heart_rate_series.reset();
     if (const auto* e = state.document.track_manager.active_entry()) {
-        std::optional<std::uint8_t> threshold;
-        if (state.document.overlay.max_hr) {
-            const int t = static_cast<int>(*state.document.overlay.max_hr) +
-                          (state.document.overlay.max_hr_offset ? *state.document.overlay.max_hr_offset : 0);
-            threshold = static_cast<std::uint8_t>(std::clamp(t, 100, 230));
-        }
+        const std::optional<std::uint8_t> threshold = compositor::layout::effective_max_hr(state.document.overlay);
         c.heart_rate_series = kept_or_asked(state.derived_profiles, "heart_rate_series",
                                             memo_slot<&ProfileMemo::heart_rate_series>, std::pair{prints.of(e->track), threshold},
                                             [track = e->track, threshold]() -> std::shared_ptr<const tm::HeartRateSparkline> {

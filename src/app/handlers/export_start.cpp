@@ -24,6 +24,7 @@
 #include "app/state/project_lifecycle_state.h"
 #include "app/state/track_queries.h"
 #include "compositor/layout/overlay_layout.h"
+#include "compositor/layout/overlay_settings.h"
 #include "core/log.h"
 #include "core/shown_name.h"
 #include "core/text_helpers.h"
@@ -196,13 +197,6 @@ std::vector<ex::AnimationSource> export_animation_sources(
     return out;
 }
 
-std::optional<std::uint8_t> heart_rate_max_for_zones(std::optional<int> manual_max, int offset, bool offset_on,
-                                                     std::optional<std::uint8_t> estimated) {
-    if (!manual_max) return estimated;
-    const int v = *manual_max + (offset_on ? offset : 0);
-    return static_cast<std::uint8_t>(std::clamp(v, 100, 230));
-}
-
 Task remove_unfinished_exports_task(const AppState& state) {
     const std::optional<fs::path> folder = state.preferences.export_.output_dir;
     if (!folder) return Task::none();
@@ -320,12 +314,8 @@ ex::ExportJob build_export_job(const AppState& state, const ExportDialogState& d
     draw.max_abs_lean_angle = canvas.max_abs_lean_angle;
     for (const auto& [row, r] : compositor::overlay::listed_rider_routes(canvas.athlete_rows, canvas.rider_routes))
         job.rider_tracks[row->track_id] = *r;
-    constexpr std::uint8_t kManualSource = 2;
-    const bool manual = state.document.overlay.max_hr_source == kManualSource && state.document.overlay.max_hr;
-    draw.max_heart_rate =
-        heart_rate_max_for_zones(manual ? std::optional<int>(*state.document.overlay.max_hr) : std::nullopt,
-                                 state.document.overlay.max_hr_offset.value_or(0),
-                                 state.document.overlay.max_hr_offset.has_value(), state.document.overlay.max_hr);
+    // The maximum the preview counts the zones against, wherever it came from.
+    draw.max_heart_rate = compositor::layout::effective_max_hr(state.document.overlay);
     return job;
 }
 

@@ -62,11 +62,6 @@ std::vector<corvanta::export_::ExportClip> export_clips(const timeline::Timeline
 using ::corvanta::app::EncodingChoice;
 using ::corvanta::app::encoding_choice;
 
-// The heart-rate maximum for zones: a manual maximum (plus the offset when it is on) clamped to
-// 100..230, else the estimate.
-std::optional<std::uint8_t> heart_rate_max_for_zones(std::optional<int> manual_max, int offset, bool offset_on,
-                                                     std::optional<std::uint8_t> estimated);
-
 // The job of the dialog's settings over (a, b), without the file checks and the probe.
 corvanta::export_::ExportJob build_export_job(const AppState& state, const ExportDialogState& dialog, double a, double b);
 

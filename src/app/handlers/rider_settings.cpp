@@ -16,6 +16,7 @@
 #include "app/handlers/styles.h"
 #include "app/state/editor_view_state.h"
 #include "app/state/kind_table.h"
+#include "compositor/layout/overlay_settings.h"
 #include "compositor/renders/readout_formats.h"
 
 namespace corvanta::app::handlers::ui::styles {
@@ -171,9 +172,7 @@ void set_max_hr_offset(AppState& state, std::optional<std::int8_t> offset) {
 // Whole state: opens the editor's entry field on the document's value.
 void edit_max_hr(AppState& state) {
     std::string text;
-    if (state.document.overlay.max_hr)
-        text = std::to_string(
-            std::clamp(int(*state.document.overlay.max_hr) + int(state.document.overlay.max_hr_offset.value_or(0)), 100, 230));
+    if (const auto shown = compositor::layout::effective_max_hr(state.document.overlay)) text = std::to_string(*shown);
     open_editor(state.editor.max_hr_input, std::move(text));
 }
 

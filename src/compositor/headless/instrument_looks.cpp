@@ -25,10 +25,7 @@ using layout::OverlayType;
 using telemetry::DisplayAveragingWindow;
 
 // The rider's maximum heart rate with its offset, limited to 100..230; none when not set.
-std::optional<std::uint8_t> max_heart_rate(const renders::ReadoutInputs& in) {
-    if (const auto v = in.effective_max_hr()) return static_cast<std::uint8_t>(*v);
-    return std::nullopt;
-}
+std::optional<std::uint8_t> max_heart_rate(const renders::ReadoutInputs& in) { return in.effective_max_hr(); }
 
 bool running_sport(const renders::ReadoutInputs& in) {
     const auto sport = in.project_sport ? in.project_sport : in.sport;

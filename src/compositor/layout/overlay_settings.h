@@ -30,4 +30,17 @@ struct OverlaySettings {
     bool operator==(const OverlaySettings&) const = default;
 };
 
+// The maximum heart rate the zones, the readout colours and the series count against, whichever
+// way the maximum came (typed, a FIT file, Strava, the preferences): the maximum plus its offset
+// (none counts 0), kept to 100..230 bpm; none when no maximum is known.
+[[nodiscard]] constexpr std::optional<std::uint8_t> effective_max_hr(std::optional<std::uint8_t> max_hr,
+                                                                     std::optional<std::int8_t> offset) {
+    if (!max_hr) return std::nullopt;
+    const int v = static_cast<int>(*max_hr) + static_cast<int>(offset.value_or(0));
+    return static_cast<std::uint8_t>(v < 100 ? 100 : v > 230 ? 230 : v);
+}
+[[nodiscard]] constexpr std::optional<std::uint8_t> effective_max_hr(const OverlaySettings& s) {
+    return effective_max_hr(s.max_hr, s.max_hr_offset);
+}
+
 }  // namespace corvanta::compositor::layout

@@ -10,6 +10,7 @@
 #include "compositor/drawing/draw_target.h"
 #include "compositor/drawing/element_style_context.h"
 #include "compositor/layout/overlay_element.h"
+#include "compositor/layout/overlay_settings.h"
 #include "compositor/style/style_enums.h"
 #include "compositor/style_records/overlay_styles.h"
 #include "telemetry/point.h"
@@ -54,11 +55,7 @@ struct ReadoutInputs {
     std::optional<std::uint8_t> max_hr{};
     std::optional<std::int8_t> max_hr_offset{};
     // The maximum with its offset, kept to 100..230 bpm; none when no maximum is set.
-    [[nodiscard]] std::optional<int> effective_max_hr() const {
-        if (!max_hr) return std::nullopt;
-        const int v = static_cast<int>(*max_hr) + max_hr_offset.value_or(0);
-        return v < 100 ? 100 : v > 230 ? 230 : v;
-    }
+    [[nodiscard]] std::optional<std::uint8_t> effective_max_hr() const { return layout::effective_max_hr(max_hr, max_hr_offset); }
     std::optional<std::uint32_t> target_finish_seconds{};
     std::optional<double> target_distance_m{};
 

@@ -51,9 +51,8 @@ bool render_zone_widget(const ReadoutInputs& in, const ReadoutTarget& t) {
     if (kind == OverlayType::HeartRateZone) {
         auto look = common_look<drawing::HeartRateZoneLook>(in, t, context);
         look.gradient_accent = context.gradient_accent_color;
-        // The rider's maximum as set, without the offset.
         const std::uint8_t bpm = sample && sample->heart_rate_bpm ? *sample->heart_rate_bpm : 0;
-        drawing::draw_heart_rate_zone(t.frame, t.rect, bpm, in.max_hr.value_or(0), t.opacity, look);
+        drawing::draw_heart_rate_zone(t.frame, t.rect, bpm, in.effective_max_hr().value_or(0), t.opacity, look);
     } else if (kind == OverlayType::PowerZones) {
         auto look = common_look<drawing::PowerZonesLook>(in, t, context);
         look.gradient_accent = context.gradient_accent_color;

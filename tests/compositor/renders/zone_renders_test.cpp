@@ -30,7 +30,7 @@ TEST(ZoneRenders, SamplesAndThresholdsReachTheWidgets) {
         std::vector<std::string> want;
     };
     const Case cases[] = {
-        {OverlayType::HeartRateZone, true, {"171", "90%", "Zone 5", "VO2max"}},
+        {OverlayType::HeartRateZone, true, {"171", "101%", "Zone 5", "VO2max"}},
         {OverlayType::HeartRateZone, false, {"HR Zones", "Set Max HR in Inspector"}},
         {OverlayType::PowerZones, true, {"250", "100%", "Zone 4", "THRESHOLD"}},
         {OverlayType::PowerZones, false, {"Power Zones", "Set FTP in Inspector"}},
@@ -42,7 +42,7 @@ TEST(ZoneRenders, SamplesAndThresholdsReachTheWidgets) {
         in.styles = &styles;
         in.current_sample = &sample;
         in.rider_samples = &riders;
-        // The maximum is used as set: the offset does not move the zones.
+        // The zones count against the maximum with its offset: 190 - 20.
         in.max_hr_offset = -20;
         if (c.thresholds) {
             in.max_hr = 190;

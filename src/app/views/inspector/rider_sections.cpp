@@ -11,6 +11,7 @@
 #include "app/views/kit/rows.h"
 #include "app/views/kit/steppers.h"
 #include "app/views/look/button_style.h"
+#include "compositor/layout/overlay_settings.h"
 
 namespace corvanta::app::views::inspector {
 
@@ -23,9 +24,7 @@ ui::Element hint(std::string_view text) { return label(text, 10, bs::TEXT_DISABL
 }  // namespace
 
 std::optional<std::uint8_t> shown_max_hr(const Document& document) {
-    if (!document.overlay.max_hr) return std::nullopt;
-    const int v = static_cast<int>(*document.overlay.max_hr) + static_cast<int>(document.overlay.max_hr_offset.value_or(0));
-    return static_cast<std::uint8_t>(std::clamp(v, 100, 230));
+    return compositor::layout::effective_max_hr(document.overlay);
 }
 
 std::string_view max_hr_unit(const Document& document) {

@@ -11,6 +11,7 @@
 #include "compositor/headless/gpu_look_inputs.h"
 #include "compositor/headless/instrument_looks.h"
 #include "compositor/headless/voxel_luxe_looks.h"
+#include "compositor/layout/overlay_settings.h"
 #include "compositor/renders/canvas_registration.h"
 #include "compositor/renders/graph_renders.h"
 #include "compositor/renders/instrument_room.h"
@@ -58,7 +59,7 @@ compositor::headless::GpuLookSource look_source(const compositor::overlay::Overl
     s.speed_decimal = canvas.styles.speed_show_decimal;
     s.max_power_display = canvas.styles.max_power_display;
     s.ftp = canvas.ftp.value_or(0);
-    s.max_heart_rate = canvas.max_hr;
+    s.max_heart_rate = compositor::layout::effective_max_hr(canvas.max_hr, canvas.max_hr_offset);
     s.wbal = canvas.wbal_sample;
     return s;
 }

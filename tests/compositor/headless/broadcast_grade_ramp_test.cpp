@@ -32,13 +32,7 @@ using measures::OpInk;
 // Below this coverage a pixel is glow or shadow, not a plate, mark or text.
 constexpr std::uint8_t kInkAlpha = 40;
 
-struct File {
-    const char* name;
-    ls::Shape shape;
-};
-constexpr File kFiles[] = {{"landscape", {1920, 1080}}, {"portrait", {1080, 1920}},  {"square", {1080, 1080}},
-                           {"small", {960, 540}},       {"upright_540", {540, 960}}, {"square_720", {720, 720}},
-                           {"square_540", {540, 540}},  {"upright_720", {720, 1280}}};
+constexpr auto& kFiles = measures::kCardFiles;
 // Descents and climbs as steep as rides reach and past them, the journeys' -12.4 % among them.
 constexpr float kGrades[] = {-25.0f, -20.0f, -15.0f, -12.4f, -8.0f, -3.0f, 0.0f, 4.5f, 12.0f, 20.0f, 25.0f};
 

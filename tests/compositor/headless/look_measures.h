@@ -19,6 +19,16 @@
 
 namespace corvanta::compositor::headless::measures {
 
+// The files the card tables measure at: the sheet's three shapes and the small files users export.
+struct NamedShape {
+    const char* name;
+    tools::look_sheet::Shape shape;
+};
+inline constexpr NamedShape kCardFiles[] = {{"landscape", {1920, 1080}},  {"portrait", {1080, 1920}},
+                                            {"square", {1080, 1080}},     {"small", {960, 540}},
+                                            {"upright_540", {540, 960}},  {"square_720", {720, 720}},
+                                            {"square_540", {540, 540}},   {"upright_720", {720, 1280}}};
+
 // One drawing operation's effect on the picture.
 struct OpInk {
     enum class Kind : std::uint8_t { Fill, Stroke, Text, TextOutline, Image };

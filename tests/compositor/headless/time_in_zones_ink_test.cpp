@@ -28,13 +28,7 @@ namespace ls = tools::look_sheet;
 using layout::OverlayType;
 using measures::OpInk;
 
-struct File {
-    const char* name;
-    ls::Shape shape;
-};
-constexpr File kFiles[] = {{"landscape", {1920, 1080}}, {"portrait", {1080, 1920}},  {"square", {1080, 1080}},
-                           {"small", {960, 540}},       {"upright_540", {540, 960}}, {"square_720", {720, 720}},
-                           {"square_540", {540, 540}},  {"upright_720", {720, 1280}}};
+constexpr auto& kFiles = measures::kCardFiles;
 
 struct Zones {
     const char* name;

@@ -126,6 +126,11 @@ void training_stress_from(const Document& document, DerivedProfiles& derived, Tr
     for (auto& s : slots) s.reset();
     const auto* e = document.track_manager.active_entry();
     if (!e) return;
+    // A ride that recorded no power has nothing to normalise: its series would stay "still
+    // filling" for the whole ride, so the power readouts say there is no power data instead.
+    const auto& points = e->track.points;
+    if (std::none_of(points.begin(), points.end(), [](const tm::TelemetryPoint& p) { return p.power_w.has_value(); }))
+        return;
     const auto ftp = ftp_of(document);
     const bool known = ftp.has_value();
     const float f = ftp.value_or(0.0f);

@@ -31,7 +31,7 @@ inline fs::path export_ended(Driver& d, std::string& failure) {
     EXPECT_TRUE(run_until(
         d, [](const AppState& s) { return access::export_running(s); }, 5s));
     EXPECT_TRUE(run_until(
-        d, [](const AppState& s) { return !access::export_running(s); }, 180s));
+        d, [](const AppState& s) { return !access::export_running(s); }, corvanta::testing::kHangGuard));
     return access::completed_export(d.state(), failure);
 }
 

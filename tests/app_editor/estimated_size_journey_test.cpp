@@ -118,7 +118,7 @@ TEST_P(EstimatedSizeJourney, TheDialogsEstimateHoldsWhatTheFormWrites) {
     EXPECT_EQ(estimate(), "Measuring\u2026");
     // A bound against a hang only: the sample is a real encode, slow on a busy machine.
     ASSERT_TRUE(run_until(
-        d, [&](const AppState&) { return d.pump(), estimate() != "Measuring\u2026"; }, 180s));
+        d, [&](const AppState&) { return d.pump(), estimate() != "Measuring\u2026"; }, corvanta::testing::kHangGuard));
     const std::string text = estimate();
     const auto shown = estimate_of(text);
     ASSERT_TRUE(shown) << text;
@@ -209,7 +209,7 @@ protected:
         if (!click_menu(d, "File", "Export Video...") || !choose(d, "export_format", format)) return {"(no dialog)", {}};
         // A bound against a hang only: the sample is a real encode, slow on a busy machine.
         if (!run_until(
-                d, [&](const AppState&) { return d.pump(), estimate_shown(d) != "Measuring\u2026"; }, 180s))
+                d, [&](const AppState&) { return d.pump(), estimate_shown(d) != "Measuring\u2026"; }, corvanta::testing::kHangGuard))
             return {"(still measuring)", {}};
         const auto& dialog = d.state().export_session.dialog;
         if (!dialog || !dialog->use_trim_points) return {"(not on the In/Out range)", {}};

@@ -53,7 +53,7 @@ TEST_F(ExportCardsJourney, EveryCardStartsUnderItsTitle) {
     EXPECT_NEAR(*progress, *settings, 2.0f) << "a band above the progress";
 
     ASSERT_TRUE(run_until(
-        d, [](const AppState& s) { return !corvanta::testing::export_running(s); }, 180s));
+        d, [](const AppState& s) { return !corvanta::testing::export_running(s); }, corvanta::testing::kHangGuard));
     std::string failure;
     const fs::path written = corvanta::testing::completed_export(d.state(), failure);
     ASSERT_FALSE(written.empty()) << failure;

@@ -124,7 +124,7 @@ TEST_F(PngReplaceJourney, ReplaceWritesTheNewSequenceWholeAndKeepsTheUsersFiles)
     ASSERT_TRUE(run_until(
         d, [](const AppState& s) { return access::export_running(s); }, 5s));
     ASSERT_TRUE(run_until(
-        d, [](const AppState& s) { return !access::export_running(s); }, 120s));
+        d, [](const AppState& s) { return !access::export_running(s); }, corvanta::testing::kHangGuard));
     std::string failure;
     EXPECT_EQ(access::completed_export(d.state(), failure), sequence) << failure;
     EXPECT_TRUE(d.find("Export Complete"));

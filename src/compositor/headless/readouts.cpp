@@ -528,6 +528,28 @@ std::vector<drawing::RectF> drawn_farther_from_edge(const ElementContext& c, con
     return drawn_where(kept, renders::column_keeps_clear_above, c, target);
 }
 
+// `rect` stepped towards the element's edge clear of the GPU instruments that the same side's
+// column of the other edge stacks up towards it (renders::stand_clear_of_risen), still clear of
+// the readouts of its own column nearer the edge, as the preview steps it.
+drawing::RectF clear_of_risen(const ElementContext& c, const drawing::DrawTarget& target, const drawing::RectF& rect,
+                              const std::function<void(drawing::DrawTarget&, const drawing::RectF&)>& draw) {
+    if (renders::column_stepping_now()) return rect;
+    const auto size = target.size();
+    std::vector<drawing::RectF> risen;
+    for (const auto& other : c.frame.elements) {
+        if (!renders::seen_by_its_rect(gpu_layer_kind(c.inputs, other))) continue;
+        const auto at = rect_in_room(c, other, size);
+        if (renders::stands_clear_of_risen(other, at, c.element, c.rect)) add_gpu_drawn(risen, c, other, at, size);
+    }
+    if (risen.empty()) return rect;
+    const renders::ColumnStepping scope;
+    // What the neighbours and the probes draw here says nothing of how legible the element is laid out.
+    const drawing::LegibilityProbe unseen;
+    thread_local std::vector<KeptInk> kept;
+    const auto nearer = drawn_where(kept, renders::stacks_in_column, c, target);
+    return renders::stand_clear_of_risen(target, c.element, rect, nearer, draw, risen);
+}
+
 // Where the animation `e` laid out at `rect` stands on this frame: its players draw it in its box,
 // stepped along its column as the preview steps it.
 drawing::RectF animation_place(const ElementContext& c, const layout::OverlayElement& e, const drawing::RectF& rect,
@@ -700,7 +722,7 @@ void draw_element(drawing::DrawTarget& target, const ElementContext& c) {
     {
         const auto graphs = graph_inputs(c);
         drawing::RectF rect = c.rect;
-        if (renders::graph_steps_in_row(e) && renders::rows_keep_apart()) {
+        if (renders::graph_keeps_row_apart(e)) {
             const auto row = drawn_in_row(c, target);
             if (!row.empty())
                 rect = renders::row_step(target, e, rect, row, [&](drawing::DrawTarget& probe, const drawing::RectF& at) {
@@ -803,6 +825,7 @@ void draw_element(drawing::DrawTarget& target, const ElementContext& c) {
                 const drawing::LegibilityProbe unseen;
                 rect = stacked_in_column(c, target, rect, draw);
             }
+            rect = clear_of_risen(c, target, rect, draw);
             draw(target, rect);
             return;
         }
@@ -864,6 +887,8 @@ void draw_element(drawing::DrawTarget& target, const ElementContext& c) {
         rect = stacked_in_column(c, target, rect, draw);
         rect = drawn_lifted(c, target, rect, draw);
     }
+    rect = clear_of_risen(c, target, rect,
+                          [&](drawing::DrawTarget& probe, const drawing::RectF& at) { draw_readout(probe, at, 1.0f); });
     if (renders::steps_in_column(e) && renders::rows_keep_apart() && !renders::column_stepping_now()) {
         const renders::ColumnStepping scope;
         rect = renders::column_step(

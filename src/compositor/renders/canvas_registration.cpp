@@ -205,6 +205,23 @@ std::vector<drawing::RectF> canvas_column_farther(const overlay::ElementRenderAr
     return canvas_seen_neighbours(a, column_keeps_clear_above);
 }
 
+// `rect` stepped towards the element's edge clear of the GPU instruments that the same side's
+// column of the other edge stacks up towards it, as the file steps it.
+drawing::RectF canvas_clear_of_risen(const overlay::ElementRenderArgs& a, const drawing::RectF& rect,
+                                     const std::function<void(drawing::DrawTarget&, const drawing::RectF&)>& draw) {
+    const auto& c = a.canvas;
+    const auto size = a.frame.size();
+    const auto theme = c.segment_state ? c.segment_state->theme.theme_type : segment_overlay::ThemeType{};
+    std::vector<drawing::RectF> risen;
+    for (const auto& other : c.layout.elements) {
+        if (!seen_by_its_rect(overlay::render_plan::element_gpu_kind(c, other, theme))) continue;
+        const auto at = c.element_rect(canvas_instrument_in_room(c, other), size.w, size.h, c.video_aspect_or_default());
+        if (stands_clear_of_risen(other, at, a.element, a.rect)) add_canvas_neighbour(risen, c, other, a.frame);
+    }
+    if (risen.empty()) return rect;
+    return stand_clear_of_risen(a.frame, a.element, rect, canvas_seen_neighbours(a, stacks_in_column), draw, risen);
+}
+
 // What the canvas sees the element's row step back from on this frame, as RowBehind has it: each as
 // a row neighbour is seen, a readout farther along by the box of its ink drawn standing.
 RowBehind canvas_behind_in_row(const overlay::ElementRenderArgs& a) {
@@ -322,6 +339,7 @@ void render(const overlay::ElementRenderArgs& a) {
         const drawing::RectF laid = rect;
         rect = canvas_stacked(a, rect, draw, beside);
         rect = canvas_lifted(a, rect, draw);
+        rect = canvas_clear_of_risen(a, rect, draw);
         // Stepped along its column or lifted, it stands off its laid-out place too.
         off_place = beside || rect != laid;
     }

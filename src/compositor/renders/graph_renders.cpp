@@ -382,7 +382,7 @@ void render(const overlay::ElementRenderArgs& a) {
         in.display_heading = c.compass_animation.angle;
     }
     drawing::RectF rect = a.rect;
-    if (graph_steps_in_row(a.element) && rows_keep_apart()) {
+    if (graph_keeps_row_apart(a.element)) {
         const auto size = a.frame.size();
         std::vector<drawing::RectF> row;
         for (const auto& other : c.layout.elements)

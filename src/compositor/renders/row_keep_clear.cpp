@@ -121,6 +121,12 @@ bool rows_keep_apart() {
     return file && file->lines > 0.0f && file->lines < 1080.0f;
 }
 
+bool graph_keeps_row_apart(const layout::OverlayElement& e) {
+    using enum layout::OverlayType;
+    if (!graph_steps_in_row(e)) return false;
+    return rows_keep_apart() || ((e.overlay_type == Compass || e.overlay_type == MiniMap) && side_of(e.anchor) != 0);
+}
+
 drawing::RectF row_neighbour_box(const drawing::DrawTarget& frame, const drawing::RectF& rect,
                                  const std::optional<drawing::RectF>& ink) {
     if (!ink) return rect;
@@ -319,6 +325,25 @@ bool stacks_in_column(const layout::OverlayElement& other, const drawing::RectF&
     if (other.anchor != e.anchor || side_of(e.anchor) == 0 || edge_of(e.anchor) == 0) return false;
     const bool across = other_rect.x < rect.x + rect.w && rect.x < other_rect.x + other_rect.w;
     return other.position.x == e.position.x && other.position.y < e.position.y && across;
+}
+
+bool stands_clear_of_risen(const layout::OverlayElement& other, const drawing::RectF& other_rect, const layout::OverlayElement& e,
+                           const drawing::RectF& rect) {
+    if (other.id == e.id || !shown(other) || !shown(e) || !stacks(e.overlay_type)) return false;
+    const int edge = edge_of(e.anchor);
+    if (edge == 0 || side_of(e.anchor) == 0 || side_of(other.anchor) != side_of(e.anchor) || edge_of(other.anchor) != -edge)
+        return false;
+    return other_rect.x < rect.x + rect.w && rect.x < other_rect.x + other_rect.w;
+}
+
+drawing::RectF stand_clear_of_risen(const drawing::DrawTarget& frame, const layout::OverlayElement& e, const drawing::RectF& rect,
+                                    std::span<const drawing::RectF> nearer,
+                                    const std::function<void(drawing::DrawTarget&, const drawing::RectF&)>& draw,
+                                    std::span<const drawing::RectF> risen) {
+    if (risen.empty()) return rect;
+    // Only ever towards its edge: one that meets what stands nearer it keeps to where it stands.
+    const auto at = column_step(frame, e, rect, nearer, draw, risen);
+    return (at.y - rect.y) * float(edge_of(e.anchor)) > 0.0f ? at : rect;
 }
 
 bool weighed_where_drawn(const layout::OverlayElement& e) {

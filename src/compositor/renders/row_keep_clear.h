@@ -36,6 +36,11 @@ namespace corvanta::compositor::renders {
 // Whether the frame being drawn is a small file's (under 1080 lines), where rows keep apart.
 [[nodiscard]] bool rows_keep_apart();
 
+// Whether `e`, a graph that keeps to its row (graph_steps_in_row), steps clear along it on the
+// frame being drawn: on a small file, and a corner's compass or route map on any, where a look
+// that fills their boxes with plates drew the two laid out edge to edge as one.
+[[nodiscard]] bool graph_keeps_row_apart(const layout::OverlayElement& e);
+
 // What a readout steps clear of for a row neighbour laid out at `rect` drawing `ink` on that frame:
 // on an upright or square file its rect and its ink; on a wide one its ink alone, where the texts
 // stand well apart in their own boxes and only ink grown past a box reaches a neighbour.
@@ -155,6 +160,23 @@ public:
 // the column clear of it, at any file size.
 [[nodiscard]] bool stacks_in_column(const layout::OverlayElement& other, const drawing::RectF& other_rect,
                                     const layout::OverlayElement& e, const drawing::RectF& rect);
+
+// Whether `e`, a plain readout of a column in a side corner of the top or bottom edge, stands clear
+// of `other` laid out at `other_rect`: shown in the same side's corner of the other edge, where its
+// column stacks its instruments up towards `e` (the apex cadence dial of the full dashboard, stacked
+// over its power and heart rate at 960 x 540, stood against the foot of the clock). The caller takes
+// only a GPU-drawn one, seen by its rect where its column stacks it.
+[[nodiscard]] bool stands_clear_of_risen(const layout::OverlayElement& other, const drawing::RectF& other_rect,
+                                         const layout::OverlayElement& e, const drawing::RectF& rect);
+
+// `rect` stepped towards its edge along its column, as column_step steps it (by the least
+// whole-pixel step that clears `risen` by the column's gap, still clear of `nearer`, what stands
+// nearer the edge), where `risen` (stands_clear_of_risen) lies on what `draw` draws there; unmoved
+// where none does, or where no such step clears them.
+[[nodiscard]] drawing::RectF stand_clear_of_risen(const drawing::DrawTarget& frame, const layout::OverlayElement& e,
+                                                  const drawing::RectF& rect, std::span<const drawing::RectF> nearer,
+                                                  const std::function<void(drawing::DrawTarget&, const drawing::RectF&)>& draw,
+                                                  std::span<const drawing::RectF> risen);
 
 // Whether `a` and `b` are plain readouts of one column: anchored in the same side corner of the top
 // or bottom edge at the same distance from the side.

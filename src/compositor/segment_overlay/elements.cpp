@@ -320,6 +320,51 @@ PointF banner_step(const DrawTarget& frame, const RectF& banner, std::span<const
     return step;
 }
 
+// Where a banner grown on a small wide file stands along its row: where it meets the corner
+// elements beside it, moved by the shortest whole-pixel step either way, two card gaps at most,
+// that clears all of `keep_clear` by a card's gap inside the room; 0 where it meets none, or where
+// no such step does (it keeps to the middle rather than wander off it). The gradient ring's
+// banner, grown wider than its box, stood against the compass's ring. Found by drawing it at rest
+// on a probe; each drawing thread keeps its last answer.
+template <class DrawBanner>
+float banner_slide(const DrawTarget& frame, const RectF& banner, std::span<const RectF> keep_clear, const BannerDrawn& drawn,
+                   const DrawBanner& draw_banner) {
+    struct Kept {
+        BannerKey key;
+        float slide = 0.0f;
+    };
+    thread_local std::optional<Kept> kept;
+    const auto size = frame.size();
+    if (kept && kept->key.same(banner, size, drawn, keep_clear)) return kept->slide;
+    InkExtent ink(size);
+    draw_banner(ink);
+    float slide = 0.0f;
+    if (const auto& box = ink.box()) {
+        const float gap = card_gap();
+        const RectF room = layout_room(frame);
+        const auto clear_at = [&](float dx) {
+            const RectF moved{box->x + dx, box->y, box->w, box->h};
+            return std::none_of(keep_clear.begin(), keep_clear.end(), [&](const RectF& o) {
+                return moved.x < o.x + o.w + gap && o.x < moved.x + moved.w + gap && moved.y < o.y + o.h + gap &&
+                       o.y < moved.y + moved.h + gap;
+            });
+        };
+        if (!clear_at(0.0f)) {
+            const int reach = static_cast<int>(std::ceil(2.0f * gap));
+            for (int d = 1; d <= reach && slide == 0.0f; ++d)
+                for (const int dx : {d, -d}) {
+                    if (box->x + float(dx) < room.x || box->x + box->w + float(dx) > room.x + room.w) continue;
+                    if (clear_at(float(dx))) {
+                        slide = float(dx);
+                        break;
+                    }
+                }
+        }
+    }
+    kept = Kept{{banner, size, drawn, {keep_clear.begin(), keep_clear.end()}}, slide};
+    return slide;
+}
+
 // How far a banner grown on a small wide file rises: where a progress card below it, stepping
 // clear of it, would leave the elements that give way to the card no room, the fewest whole pixels
 // at which every card steps clear and leaves them room, the banner's ink kept inside the frame and
@@ -425,7 +470,15 @@ void draw_segment_banner(DrawTarget& frame, const so::state::SegmentOverlayState
         banner.x += step.x;
         banner.y += step.y;
     }
-    // On a wide one it keeps its place unless the progress card below it, grown as well, finds no
+    // On a wide one it keeps to its row, a step along it clear of the corner elements beside it,
+    if (!keep_clear.empty() && file && file->lines > 0.0f && file->lines < 1080.0f && room.w > room.h && !state.active.empty()) {
+        const auto& first = state.active.front();
+        banner.x += banner_slide(frame, banner, keep_clear, drawn, [&](DrawTarget& target) {
+            draw_segment_banner_theme(target, first, theme.banner, theme.colors, banner, 1.0f, 1.0f, metric, theme.theme_type,
+                                      style.accent, style.gradient_accent, style.text_font);
+        });
+    }
+    // and it keeps its place in its column unless the progress card below it, grown as well, finds no
     // step clear of it that leaves room in the column for what gives way to the card (a Time in
     // Zones card under it): then it rises for them, the column being all the room they have.
     if (!below.empty() && file && file->lines > 0.0f && file->lines < 1080.0f && room.w > room.h && !state.active.empty()) {

@@ -209,12 +209,6 @@ struct OpenApart {
 };
 // clang-format off
 const std::vector<OpenApart> kOpenApart = {
-    // Where texts keep their own size (1080 lines) no row steps: the cyberpunk compass's ring ends
-    // on the column where the route map's plate does.
-    {"cycling", {"cyberpunk"}, {"landscape", "portrait", "square"}, {"Route Map", "Compass"},
-     "the cyberpunk compass's ring stands against the route map's plate, not a pixel between"},
-    {"cycling", {"gradient_ring"}, {"small"}, {"Compass", "Segment Banner"},
-     "the gradient-ring compass's ring stands against the banner's plate, not a pixel between"},
     // Grown on the 540 x 540 file, Time in Zones reaches left over the map and up onto the
     // Animation's box, neither of which steps clear of it.
     {"cycling", {"modern", "retro_pixel", "voxel_luxe"}, {"square_540"}, {"Map", "Time in Zones"},
@@ -223,8 +217,6 @@ const std::vector<OpenApart> kOpenApart = {
      "Time in Zones grown at 540 x 540 lies on the foot of the Animation's box"},
     {"cycling", {"cyberpunk", "segmented_led"}, {"square_540"}, {"Flight Altitude", "Vertical Speed"},
      "raised at 540 x 540, the vertical speed's plate runs up onto the corner of the altitude's plate"},
-    {"preset1", {"apex"}, {"small"}, {"Cadence", "Clock"},
-     "the apex cadence dial grown at 960 x 540 stands against the foot of the clock above it"},
     {"preset3", {"segmented_led"}, {"landscape"}, {"Segment Result", "Elevation Profile"},
      "the result card's foot lies on the top row of the LED elevation profile"},
     // The race broadcast preset's own places (its cards at 0.6514 down, the profile at 0.7673)
@@ -435,6 +427,106 @@ INSTANTIATE_TEST_SUITE_P(NarrowFiles, RisenProfileTest, ::testing::ValuesIn(rise
     return fmt::format("preset{}_{}_{}x{}", info.param.preset + 1, info.param.look, info.param.file.width,
                        info.param.file.height);
 });
+
+// An element fitted clear of a neighbour it stood against stands clear of it on the file, and the
+// preview draws it where the file does: the cyberpunk compass, its plate laid out edge to edge with
+// the route map's, a step along its row at 1080 lines; the gradient ring's banner, grown against
+// the compass at 960 x 540, a step along its own; the full dashboard's clock at 960 x 540, the apex
+// cadence dial stacked up against its foot, a step up its column.
+struct FittedCase {
+    const char* name;
+    std::size_t layout;  // a built-in preset's index, or kCyclingLayout
+    const char* look;
+    ls::Shape file;
+    layout::OverlayType moved, beside;
+};
+
+using FittedTest = DrawsAsExported<::testing::TestWithParam<FittedCase>>;
+
+TEST_P(FittedTest, StandsClearOfItsNeighbourAlikeInThePreview) {
+    renders::register_readout_renders();
+    const auto& [name, layout_index, look, file, moved, beside] = GetParam();
+    const ls::Ride& ride = ls::peak_ride();
+    std::optional<layout::LayoutPreset> preset;
+    if (layout_index != kCyclingLayout) {
+        preset = layout::preset::builtin::builtin_layout_presets().at(layout_index);
+    } else {
+        preset.emplace();
+        preset->layout.elements = ls::shown_elements(ls::Layout::Cycling);
+    }
+    auto canvas = preset_canvas(*preset, nullptr, ls::look_named(look), ride, file, true);
+    const int W = file.width, H = file.height;
+    canvas.set_file_frame(drawing::SizeF{float(W), float(H)});
+    RendererSettings settings;
+    settings.output_width = settings.source_width = std::uint32_t(W);
+    settings.output_height = settings.source_height = std::uint32_t(H);
+    auto renderer = create_headless_renderer(settings, ls::drawing_inputs(canvas, ride));
+    ASSERT_TRUE(renderer.has_value()) << renderer.error().message;
+    SegmentStateRef segments;
+    const auto inputs = ls::frame_inputs(canvas, ride, segments);
+    const std::vector<layout::OverlayElement> elements(inputs.elements.begin(), inputs.elements.end());
+    // The box of what the file draws of the element of that kind, drawn alone where it stands.
+    const auto in_file = [&](layout::OverlayType kind) -> std::optional<drawing::RectF> {
+        auto els = elements;
+        bool found = false;
+        for (auto& e : els) {
+            if (e.overlay_type == kind && e.visible)
+                found = true;
+            else
+                e.opacity = 0.0f;
+        }
+        if (!found) return std::nullopt;
+        auto one_frame = inputs;
+        one_frame.elements = els;
+        Blind blind;
+        const text_probe::Scope scope(blind);
+        auto drawn = (*renderer)->render_frame_to_rgba(one_frame);
+        if (!drawn) return std::nullopt;
+        int x0 = W, y0 = H, x1 = -1, y1 = -1;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x)
+                if (drawn->pixels[(std::size_t(y) * std::size_t(W) + std::size_t(x)) * 4 + 3] >= kInkAlpha)
+                    x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+        if (x1 < 0) return std::nullopt;
+        return drawing::RectF{float(x0), float(y0), float(x1 + 1 - x0), float(y1 + 1 - y0)};
+    };
+    const auto m = in_file(moved), b = in_file(beside);
+    ASSERT_TRUE(m.has_value());
+    ASSERT_TRUE(b.has_value());
+    // Not a pixel's ink side by side: a whole empty pixel at least between the two boxes.
+    const float apart =
+        std::fmax(std::fmax(b->x - (m->x + m->w), m->x - (b->x + b->w)), std::fmax(b->y - (m->y + m->h), m->y - (b->y + b->h)));
+    EXPECT_GE(apart, 1.0f) << "drawn at " << m->x << "," << m->y << " " << m->w << "x" << m->h << ", its neighbour at " << b->x
+                           << "," << b->y << " " << b->w << "x" << b->h;
+    const auto shown = std::find_if(canvas.layout.elements.begin(), canvas.layout.elements.end(),
+                                    [&](const layout::OverlayElement& e) { return e.overlay_type == moved && e.visible; });
+    ASSERT_NE(shown, canvas.layout.elements.end());
+    const auto preview = canvas.drawn_ink(*shown, float(W), float(H));
+    ASSERT_TRUE(preview.has_value());
+    EXPECT_NEAR(preview->x, m->x, 1.0f);
+    EXPECT_NEAR(preview->y, m->y, 1.0f);
+    EXPECT_NEAR(preview->w, m->w, 1.0f);
+    EXPECT_NEAR(preview->h, m->h, 1.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fitted, FittedTest,
+                         ::testing::Values(FittedCase{"cycling_cyberpunk_compass_1920x1080", kCyclingLayout, "cyberpunk",
+                                                      ls::kLandscape, layout::OverlayType::Compass, layout::OverlayType::MiniMap},
+                                           FittedCase{"cycling_cyberpunk_compass_1080x1080", kCyclingLayout, "cyberpunk",
+                                                      ls::kSquare, layout::OverlayType::Compass, layout::OverlayType::MiniMap},
+                                           FittedCase{"cycling_gradient_ring_banner_960x540",
+                                                      kCyclingLayout,
+                                                      "gradient_ring",
+                                                      {960, 540},
+                                                      layout::OverlayType::SegmentBanner,
+                                                      layout::OverlayType::Compass},
+                                           FittedCase{"preset1_apex_clock_960x540",
+                                                      0,
+                                                      "apex",
+                                                      {960, 540},
+                                                      layout::OverlayType::Clock,
+                                                      layout::OverlayType::Cadence}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace corvanta::compositor::headless::preset_layouts

@@ -286,7 +286,9 @@ LayoutPreset segment_focused_preset() {
                                      {HeartRate, true, 0.03f, 0.09f, BottomRight, 0.1f},
                                      {SegmentBanner, true, 0.5f, 0.02f, TopCenter, 0.42f},
                                      {SegmentProgress, true, 0.5f, 0.2f, TopCenter, 0.36f},
-                                     {SegmentResult, true, 0.5f, 0.45f, TopCenter, 0.24f},
+                                     // Its foot a card's gap above the elevation profile at 1080 lines: at 0.45 the segmented LED
+                                     // card, nearly as tall as its box, stood on the profile's plate.
+                                     {SegmentResult, true, 0.5f, 0.44f, TopCenter, 0.24f},
                                      {ElevationGraph, true, 0.5f, 0.02f, BottomCenter, 0.35f},
                                      {Cadence, false, 0.02f, 0.14f, BottomRight, 0.12f},
                                      {Gradient, false, 0.02f, 0.02f, TopRight, 0.1f},

@@ -217,8 +217,6 @@ const std::vector<OpenApart> kOpenApart = {
      "Time in Zones grown at 540 x 540 lies on the foot of the Animation's box"},
     {"cycling", {"cyberpunk", "segmented_led"}, {"square_540"}, {"Flight Altitude", "Vertical Speed"},
      "raised at 540 x 540, the vertical speed's plate runs up onto the corner of the altitude's plate"},
-    {"preset3", {"segmented_led"}, {"landscape"}, {"Segment Result", "Elevation Profile"},
-     "the result card's foot lies on the top row of the LED elevation profile"},
     // The race broadcast preset's own places (its cards at 0.6514 down, the profile at 0.7673)
     // bring the profile's highest point to the row under the cards' plates, in every look.
     {"preset8", {}, {"landscape"}, {"Grade Profile", "Grade"},

@@ -131,7 +131,7 @@ const std::vector<PlacedRow> kTwentyElementRows[] = {
         // The three segment cards stand clear of each other's texts at every shape.
         {SegmentBanner, true, 0.5f, 0.02f, TopCenter, 0.42f},
         {SegmentProgress, true, 0.5f, 0.2f, TopCenter, 0.36f},
-        {SegmentResult, true, 0.5f, 0.45f, TopCenter, 0.24f},
+        {SegmentResult, true, 0.5f, 0.44f, TopCenter, 0.24f},
         {ElevationGraph, true, 0.5f, 0.02f, BottomCenter, 0.35f},
         {Cadence, false, 0.02f, 0.14f, BottomRight, 0.12f},
         {Gradient, false, 0.02f, 0.02f, TopRight, 0.1f},

@@ -105,6 +105,10 @@ struct Node {
     // Row: when its items do not fit side by side at their natural widths, they go one under
     // another, this far apart, at the start of the line.
     std::optional<float> stack_gap;
+    // In a row: sized after its other items, with the room they leave (a text is cut to it), down
+    // to this least width. A filling row holding such an item is never given less than its other
+    // items and that least width need.
+    std::optional<float> yields_to;
     Align align_x = Align::Start, align_y = Align::Start;
     bool clip = false;
     bool pointer_through = false;  // neither it nor its content takes the pointer (a chip that follows it)
@@ -211,6 +215,11 @@ public:
     // Row: stacks its items `gap` apart when they do not fit side by side.
     Element& stack_when_narrow(float gap) {
         node_->stack_gap = gap;
+        return *this;
+    }
+    // In a row: gives way to its siblings when the row is short of room, down to `least` wide.
+    Element& yields(float least = 0) {
+        node_->yields_to = least;
         return *this;
     }
     // Container: where the child sits; row: vertical alignment of items; column: horizontal; text: text alignment.

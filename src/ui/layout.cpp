@@ -1,7 +1,9 @@
 #include "ui/layout.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace corvanta::ui {
 namespace {
@@ -197,6 +199,26 @@ private:
                              cs.height + n.padding.vertical() + (horizontal ? lane : 0)});
     }
 
+    // What a row with a yielding item needs for its other items side by side and the yielding
+    // item's least width, with its spacing and padding; nothing for any other node.
+    float kept_room(Node& c, float cross_max) {
+        if (c.kind != Kind::Row || c.stack_gap) return 0.0f;
+        const bool any = std::any_of(c.children.begin(), c.children.end(), [](const Element& k) {
+            return k.node().yields_to && !k.node().width.is_fill();
+        });
+        if (!any) return 0.0f;  // measured only where something yields
+        float room = c.padding.horizontal() + c.spacing * static_cast<float>(c.children.empty() ? 0 : c.children.size() - 1);
+        for (auto& k : c.children) {
+            Node& item = k.node();
+            if (item.yields_to && !item.width.is_fill()) {
+                room += std::min(*item.yields_to, node(item, {{}, {kInfinity, cross_max}}).width);
+                continue;
+            }
+            if (!item.width.is_fill()) room += node(item, {{}, {kInfinity, cross_max}}).width;
+        }
+        return std::min(room, c.max_width);
+    }
+
     // A stacking row whose items at their natural widths (unwrapped text, filling items at their
     // content's width) and spacing are wider than its room.
     bool stacks(Node& n, const Limits& lim) {
@@ -241,12 +263,21 @@ private:
         std::vector<Size> sizes(count);
         unsigned total_portion = 0;
 
+        auto yielding = [&](const Node& c) { return horizontal && c.yields_to && !main_len(c).is_fill(); };
         for (std::size_t i = 0; i < count; ++i) {
             Node& c = n.children[i].node();
             if (main_len(c).is_fill()) {
                 total_portion += main_len(c).portion;
                 continue;
             }
+            if (yielding(c)) continue;
+            sizes[i] = node(c, {{}, mk(std::max(0.0f, available - used), cross_max)});
+            used += main_of(sizes[i]);
+            cross_used = std::max(cross_used, cross_of(sizes[i]));
+        }
+        for (std::size_t i = 0; i < count; ++i) {
+            Node& c = n.children[i].node();
+            if (!yielding(c)) continue;
             sizes[i] = node(c, {{}, mk(std::max(0.0f, available - used), cross_max)});
             used += main_of(sizes[i]);
             cross_used = std::max(cross_used, cross_of(sizes[i]));
@@ -256,10 +287,37 @@ private:
         // what is left of that.
         const float floor_main = main_of(lim.min) - (horizontal ? pad.horizontal() : pad.vertical()) - spacing_total;
         if (!std::isfinite(remaining) && main_len(n).is_fill() && floor_main > 0) remaining = std::max(0.0f, floor_main - used);
+        // A filling row with an item that yields keeps room for its other items: it takes that much
+        // when its portion is less, and the other filling children share the rest.
+        std::vector<float> least(count, 0.0f);
+        std::vector<bool> at_least(count, false);
+        if (horizontal && std::isfinite(remaining)) {
+            for (std::size_t i = 0; i < count; ++i) {
+                Node& c = n.children[i].node();
+                if (main_len(c).is_fill()) least[i] = kept_room(c, cross_max);
+            }
+            float pool = remaining;
+            unsigned portions = total_portion;
+            for (bool changed = true; changed;) {
+                changed = false;
+                for (std::size_t i = 0; i < count; ++i) {
+                    const Node& c = n.children[i].node();
+                    if (!main_len(c).is_fill() || at_least[i] || portions == 0) continue;
+                    if (least[i] > pool * main_len(c).portion / static_cast<float>(portions)) {
+                        at_least[i] = changed = true;
+                        pool = std::max(0.0f, pool - least[i]);
+                        portions -= main_len(c).portion;
+                    }
+                }
+            }
+            remaining = pool;
+            total_portion = portions;
+        }
         for (std::size_t i = 0; i < count; ++i) {
             Node& c = n.children[i].node();
             if (!main_len(c).is_fill()) continue;
-            float share = std::isfinite(remaining)
+            float share = at_least[i] ? least[i]
+                          : std::isfinite(remaining)
                               ? remaining * main_len(c).portion / static_cast<float>(std::max(1u, total_portion))
                               : kInfinity;
             sizes[i] = node(c, {{}, mk(share, cross_max)});

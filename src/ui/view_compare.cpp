@@ -50,7 +50,7 @@ bool same_content(const Node& a, const Node& b) {
 bool same_values(const Node& a, const Node& b) {
     return a.kind == b.kind && a.id == b.id && a.key == b.key && a.width == b.width && a.height == b.height &&
            a.max_width == b.max_width && a.max_height == b.max_height && a.padding == b.padding && a.spacing == b.spacing &&
-           a.stack_gap == b.stack_gap && a.align_x == b.align_x && a.align_y == b.align_y && a.clip == b.clip &&
+           a.stack_gap == b.stack_gap && a.yields_to == b.yields_to && a.align_x == b.align_x && a.align_y == b.align_y && a.clip == b.clip &&
            a.container == b.container && a.text == b.text && a.progress_style == b.progress_style &&
            a.scrollbar_style == b.scrollbar_style && a.placeholder == b.placeholder && a.value == b.value &&
            a.max_length == b.max_length && a.secure == b.secure && a.range_min == b.range_min && a.range_max == b.range_max &&

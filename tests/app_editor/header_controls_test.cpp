@@ -1,6 +1,7 @@
 // The editor header's aspect and sport selectors, driven as a user would in the editor the program
 // boots: the pick list opened with a click and an entry clicked in its menu, the save dialog
 // answered by a stand-in zenity, then what the program made of it.
+#include <fmt/format.h>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -196,6 +197,62 @@ TEST(HeaderSelectors, ALongClipNameLeavesTheAspectAndSportSelectorsInReach) {
         const std::string shown = d.find("header.clip_name")->text.content;
         EXPECT_EQ(d.hover_tip("header.clip_name").value_or(shown), name) << "shown: " << shown;
     }
+}
+
+// In a narrow window the header's controls stay whole, apart and inside it: the clip name gives
+// way, cut to its room and whole on hover, and the selectors stay in reach. At 800 wide a name
+// of forty letters took the left half and squeezed both selectors to their arrows.
+TEST(HeaderSelectors, ANarrowWindowKeepsEveryControlWholeApartAndInside) {
+    const char* controls[] = {"header.aspect",     "header.sport",     "header.sport_icon", "transport.start",
+                              "transport.back",    "transport.play",   "transport.forward", "transport.end",
+                              "header.playhead",   "header.duration"};
+    const std::string names[] = {"a.mp4", "GX010123_morning_ride_over_the_pass_2025-07-16.mp4"};
+    const ui::FixedTextMeasurer measure;
+    for (const float width : {800.0f, 1000.0f, 1400.0f})
+        for (const std::string& name : names) {
+            SCOPED_TRACE(fmt::format("{} wide, {}", width, name));
+            AppState s = editor_state();
+            s.active_video_path = fs::path("/clips") / name;
+            s.duration_seconds = 4000;  // the longest readout: 1:06:40
+            ui::testing::ViewHarness h(views::editor_header(s), {width, 900});
+            std::vector<std::pair<std::string, ui::Rect>> placed;
+            for (const char* id : controls) {
+                const auto r = h.rect(id);
+                ASSERT_TRUE(r) << id;
+                EXPECT_GE(r->x, 0.0f) << id;
+                EXPECT_LE(r->x + r->width, width) << id << " leaves the window";
+                placed.emplace_back(id, *r);
+            }
+            const auto name_box = h.rect("header.clip_name");
+            ASSERT_TRUE(name_box);
+            placed.emplace_back("header.clip_name", *name_box);
+            for (std::size_t i = 0; i < placed.size(); ++i)
+                for (std::size_t j = i + 1; j < placed.size(); ++j) {
+                    const auto& [a, ra] = placed[i];
+                    const auto& [b, rb] = placed[j];
+                    const bool apart = ra.x + ra.width <= rb.x || rb.x + rb.width <= ra.x || ra.y + ra.height <= rb.y ||
+                                       rb.y + rb.height <= ra.y;
+                    EXPECT_TRUE(apart) << a << " and " << b << " overlap";
+                }
+            // The pick lists keep the width of their longest entry, so every entry reads whole.
+            for (const char* id : {"header.aspect", "header.sport"}) {
+                const ui::Node* list = h.find(id);
+                float longest = measure.width(list->placeholder, list->text.font, 12);
+                for (const auto& o : list->options) longest = std::max(longest, measure.width(o, list->text.font, 12));
+                EXPECT_GE(h.rect(id)->width, longest + 8 + 8 + 12 - 0.01f) << id << " is squeezed";
+                ui::testing::ViewHarness fresh(views::editor_header(s), {width, 900});
+                fresh.click_any(id);
+                EXPECT_FALSE(fresh.last_refusal()) << id << ": " << fresh.last_refusal().value_or("");
+            }
+            // The name draws inside its box, whole on hover when cut.
+            const auto drawn = h.drawn_text("header.clip_name");
+            ASSERT_TRUE(drawn);
+            EXPECT_LE(measure.width(*drawn, h.find("header.clip_name")->text.font, 13), name_box->width + 0.01f)
+                << "\"" << *drawn << "\" runs past its box";
+            if (*drawn != name) {
+                EXPECT_EQ(h.hover_tip("header.clip_name").value_or(""), name);
+            }
+        }
 }
 
 // A press on the time readout opens its input with the keyboard there and the time selected: a

@@ -31,6 +31,15 @@ Element label_and_control() {
         .id("row");
 }
 
+// A filling row of a name that yields and a fixed control, a fixed middle and a filling right.
+Element yielding_halves() {
+    auto left = row({t("name", "abcdefghijklmnopqrst").yields(20), space(Length::fixed(60), Length::fixed(10)).id("ctl")});
+    left.width(Length::fill()).id("left");
+    return row({left, space(Length::fixed(40), Length::fixed(10)).id("mid"), space(Length::fill(), Length::fixed(10)).id("right")})
+        .width(Length::fill())
+        .id("row");
+}
+
 const Case kCases[] = {
     {"row shares free space by portion after fixed and shrink children",
      {400, 100},
@@ -53,6 +62,21 @@ const Case kCases[] = {
      {130, 100},
      label_and_control,
      {{"row", {0, 0, 130, 20}}, {"label", {0, 5, 70, 10}}, {"ctl", {80, 0, 50, 20}}}},
+    // The name is sized last, with what the control leaves, and its row keeps room for the
+    // control and the name's least width: the other filling child gives way, never the control.
+    {"yielding item keeps its natural width where the halves have room",
+     {400, 100},
+     yielding_halves,
+     {{"left", {0, 0, 180, 10}}, {"name", {0, 0, 100, 10}}, {"ctl", {100, 0, 60, 10}}, {"right", {220, 0, 180, 10}}}},
+    {"yielding item is cut to what its row's other items leave",
+     {250, 100},
+     yielding_halves,
+     {{"left", {0, 0, 105, 10}}, {"name", {0, 0, 45, 10}}, {"ctl", {45, 0, 60, 10}}, {"right", {145, 0, 105, 10}}}},
+    {"filling row short of its items' room takes it from its filling sibling",
+     {150, 100},
+     yielding_halves,
+     {{"left", {0, 0, 80, 10}}, {"name", {0, 0, 20, 10}}, {"ctl", {20, 0, 60, 10}}, {"mid", {80, 0, 40, 10}},
+      {"right", {120, 0, 30, 10}}}},
     {"stacking row too narrow for its items puts them one under another",
      {100, 100},
      label_and_control,

@@ -27,6 +27,8 @@ using telemetry::SportType;
 
 // What the bar's left half has room for beside the selectors at the window's default width.
 constexpr std::size_t kHeaderNameChars = 40;
+// What a narrow window still shows of the name: its first letters, enough to tell clips apart.
+constexpr float kLeastNameWidth = 80;
 
 constexpr AspectPreset kAspects[] = {AspectPreset::Original, AspectPreset::Landscape16x9, AspectPreset::Portrait9x16,
                                      AspectPreset::Square1x1, AspectPreset::Portrait4x5};
@@ -138,7 +140,11 @@ ui::Element editor_header(const AppState& state) {
     const std::string shown = shown_name(whole, kHeaderNameChars);
     auto label = look::label(shown, 13, look::kBright);
     label.id("header.clip_name").wrap(false);
-    ui::Element name = shown == whole ? label : ui::tooltip(label, tooltip_text(whole, 12), ui::TooltipSide::Bottom);
+    // In a narrow window the name gives way, cut to its room, so the selectors stay whole and in
+    // reach; a name cut either way is whole on hover.
+    ui::Element name = shown == whole ? ui::fitted_text(label, tooltip_text(whole, 12), ui::TooltipSide::Bottom)
+                                      : ui::tooltip(label.ellipsis(), tooltip_text(whole, 12), ui::TooltipSide::Bottom);
+    name.yields(kLeastNameWidth);
     auto logo = ui::container(look::icon(Icon::Logo, 22, look::kAccent));
     logo.padding(ui::Padding(2, 4));
     auto left = ui::row({logo, hgap(4), name, hgap(24), aspect_group(state.document), hgap(8), sport_group(state.document)});
@@ -154,7 +160,8 @@ ui::Element editor_header(const AppState& state) {
     });
     transport.spacing(4).align_y(ui::Align::Center);
     // The transport stands at the bar's middle between two equal halves, so a longer clip name,
-    // time or In/Out range never moves a button from under the pointer.
+    // time or In/Out range never moves a button from under the pointer; only a window too narrow
+    // for the logo and selectors in half of it moves it right, by what they lack.
     auto readouts = ui::row({time_group(state), range_group(state)});
     readouts.align_y(ui::Align::Center).width(ui::Length::fill_portion(1)).clip(true);
 

@@ -52,6 +52,15 @@ std::optional<T> parse_whole(std::string_view text) {
     return v;
 }
 
+// A whole number for a field that clamps it: digits past the type's range read as its largest.
+std::optional<std::uint32_t> parse_whole_clamped(std::string_view text) {
+    const auto v = parse_whole<std::uint32_t>(text);
+    if (v) return v;
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    if (text.empty() || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) return std::nullopt;
+    return std::numeric_limits<std::uint32_t>::max();
+}
+
 std::optional<double> parse_decimal(std::string_view text) {
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
     double v = 0;
@@ -198,7 +207,7 @@ void set_gauge_max(AppState& state) {
     if (!state.editor.gauge_max_input.editing) return;  // a commit on a closed field changes nothing
     const auto text = trimmed(state.editor.gauge_max_input.input);
     if (text.empty()) return;
-    const auto v = parse_whole<std::uint32_t>(text);
+    const auto v = parse_whole_clamped(text);
     if (!v) return;
     edit_document(state, [&](edits::DocumentEdit& edit) { edits::change_gauge_max(edit, *v); });
     close_editor(state.editor.gauge_max_input);
@@ -225,7 +234,7 @@ void set_np_gauge_max(AppState& state) {
     if (!state.editor.np_gauge_max_input.editing) return;  // a commit on a closed field changes nothing
     const auto text = trimmed(state.editor.np_gauge_max_input.input);
     if (text.empty()) return;
-    const auto v = parse_whole<std::uint32_t>(text);
+    const auto v = parse_whole_clamped(text);
     if (!v) return;
     edit_document(state, [&](edits::DocumentEdit& edit) { edits::change_np_gauge_max(edit, *v); });
     close_editor(state.editor.np_gauge_max_input);

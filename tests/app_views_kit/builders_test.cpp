@@ -274,6 +274,40 @@ TEST(InlineEditForm, FieldWidthsAndEnterEqualsSave) {
     EXPECT_NEAR(bare_field[0]->bounds.width, 136, 0.01);
 }
 
+// The form at the widths it is shown in: the inspector's card (about 170 wide) and wider panels.
+// The field, Save and Cancel stay whole, apart and inside the card, the buttons at its right edge;
+// where the field and the buttons do not fit on one line the buttons go under the field. At the
+// inspector's width Save and Cancel overlapped each other past the card's edge.
+TEST(InlineEditForm, FieldAndButtonsStayApartAndInsideAtEveryWidth) {
+    auto on_text = [](const std::string& t) { return Message{StyleMessage::Text{StyleText::FTPInputChanged, t}}; };
+    for (const float width : {170.0f, 240.0f, 320.0f}) {
+        SCOPED_TRACE(width);
+        ViewHarness h(inline_edit_form("Max HR", "185", "178", "bpm", on_text, noop(), noop()), {width, 300});
+        const auto field = nodes_where(h.root(), [](const ui::Node& n) { return n.kind == ui::Kind::TextInput; });
+        ASSERT_EQ(field.size(), 1u);
+        const ui::Rect f = field[0]->bounds;
+        const auto unit = h.rect("bpm");
+        const auto save = h.rect("Save");
+        const auto cancel = h.rect("Cancel");
+        ASSERT_TRUE(unit && save && cancel);
+        const std::pair<const char*, ui::Rect> parts[] = {{"field", f}, {"unit", *unit}, {"Save", *save}, {"Cancel", *cancel}};
+        for (const auto& [name, r] : parts) {
+            EXPECT_GE(r.x, 12.0f - 0.01f) << name;
+            EXPECT_LE(r.x + r.width, width - 12 + 0.01f) << name << " runs past the card";
+        }
+        for (std::size_t i = 0; i < std::size(parts); ++i)
+            for (std::size_t j = i + 1; j < std::size(parts); ++j) {
+                const ui::Rect a = parts[i].second, b = parts[j].second;
+                const bool apart = a.x + a.width <= b.x + 0.01f || b.x + b.width <= a.x + 0.01f ||
+                                   a.y + a.height <= b.y + 0.01f || b.y + b.height <= a.y + 0.01f;
+                EXPECT_TRUE(apart) << parts[i].first << " and " << parts[j].first << " overlap";
+            }
+        // Cancel's text, inside its button's padding of 6, ends at the card's right edge.
+        EXPECT_NEAR(cancel->x + cancel->width, width - 12 - 6, 0.01) << "the buttons leave the card's right edge";
+        EXPECT_TRUE(h.click_any("Save").size() == 1 && !h.last_refusal()) << h.last_refusal().value_or("");
+    }
+}
+
 }  // namespace
 }  // namespace corvanta::app::views
 

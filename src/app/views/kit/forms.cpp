@@ -31,8 +31,13 @@ ui::Element inline_edit_form(std::string_view label, std::string_view placeholde
     auto cancel_button = ui::button(ui::text("Cancel").size(12).color(bs::TEXT_MUTED));
     cancel_button.padding(ui::Padding(8, 6)).style(ui::ButtonStyleFn(bs::subtle)).on_press(std::move(cancel));
 
-    auto actions = ui::row({field_line, ui::horizontal_space(), save_button, cancel_button});
-    actions.spacing(8).align_y(ui::Align::Center).width(Length::fill());
+    // The buttons sit at the line's right edge; in a panel too narrow for the field beside them
+    // (the inspector at its usual width) they go under the field, where they overlapped each other
+    // past the panel's edge.
+    auto buttons = ui::row({ui::horizontal_space(), save_button, cancel_button});
+    buttons.spacing(8).align_y(ui::Align::Center).width(Length::fill());
+    auto actions = ui::row({field_line, buttons});
+    actions.spacing(8).align_y(ui::Align::Center).width(Length::fill()).stack_when_narrow(7);
     auto col = ui::column({ui::text(std::string(label)).size(10).color(bs::TEXT_DISABLED), actions});
     col.spacing(7);
     auto card = ui::container(col);

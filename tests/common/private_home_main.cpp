@@ -7,6 +7,7 @@
 
 #include "common/private_home.h"
 #include "common/process_temp_dir.h"
+#include "core/allocator_tuning.h"
 #include "gpu/rasterizer_threads.h"
 
 namespace corvanta::testing {
@@ -39,6 +40,9 @@ const std::filesystem::path& private_home() { return owned_home().path(); }
 }  // namespace corvanta::testing
 
 int main(int argc, char** argv) {
+    // As the program does: large blocks are mapped and returned on free, so a process that runs
+    // export after export stays as small as the editor does instead of keeping each one's peak.
+    corvanta::tune_allocator_for_frames();
     // As the program does, so its exports' GL contexts are made as they are there.
     corvanta::gpu::prepare_rasterizer_threads();
     corvanta::testing::point_home_at(corvanta::testing::private_home());

@@ -1,6 +1,7 @@
 // The minimal and race-broadcast elevation looks.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <fmt/format.h>
 
 #include "compositor/drawing/legible_frame.h"
@@ -99,7 +100,22 @@ void draw_race_broadcast(DrawTarget& frame, const ElevationLook& a) {
     const float px = file && file->scale > 0.0f ? file->scale : 1.0f;
     const auto [x, y, w, h] = a.rect;
     const float o = a.opacity;
-    const float left = x + 0.01f * w, right = x + 0.99f * w, top = y + 0.3f * h, bottom = y + 0.94f * h;
+    const float j = clamp_to(h / 166.0f, 0.62f * px, 2.0f * px);
+    // The lowest a box of what stands above reaches over x0..x1, and a gap: a readout's plate grown
+    // for its raised texts reaches down past the graph's top.
+    const float cased = std::fmax(legible_px(1.75f), 1.75f * px);
+    const auto floor_over = [&](float x0, float x1) {
+        float low = -std::numeric_limits<float>::infinity();
+        for (const RectF& b : a.under)
+            if (b.x < x1 && x0 < b.x + b.w) low = std::fmax(low, b.y + b.h + 2.0f * px);
+        return low;
+    };
+    const float left = x + 0.01f * w, right = x + 0.99f * w, bottom = y + 0.94f * h;
+    // The graph's top comes down as far as keeps the marker on its highest point, cased, under
+    // them, by no more than half the graph's height.
+    const float laid_top = y + 0.3f * h;
+    const float top = clamp_to(floor_over(left - 13.0f * j, right + 13.0f * j) + 13.0f * j + cased, laid_top,
+                               laid_top + 0.5f * (bottom - laid_top));
     const float gw = right - left, gh = bottom - top;
     if (!(gw >= 1.0f && gh >= 1.0f)) return;
     const auto& line = *a.line;
@@ -141,7 +157,6 @@ void draw_race_broadcast(DrawTarget& frame, const ElevationLook& a) {
     const float xp = left + p * gw, yp = top_at(windowing::sample_at(line, p));
     const Rgba blue = rgb255(59, 188, 241, o);
     frame.stroke(Path::line({xp, yp}, {xp, bottom}), Stroke{blue, std::fmax(0.012f * h, 2.0f), LineCap::Square});
-    const float j = clamp_to(h / 166.0f, 0.62f * px, 2.0f * px);
     frame.fill(Path::circle({xp, yp}, 13.0f * j), {1, 1, 1, o});
     frame.fill(Path::circle({xp, yp}, 8.0f * j), blue);
     frame.fill(Path::circle({xp, yp}, 3.0f * j), {1, 1, 1, o});
@@ -169,16 +184,31 @@ void draw_race_broadcast(DrawTarget& frame, const ElevationLook& a) {
     const float bw =
         std::fmax((compact ? 54.0f : 90.0f) * j, readable_width(label) + 2.0f * std::fmax(0.3f * drawn, legible_px(6.0f)));
     const float bh = std::fmax((compact ? 28.0f : 42.0f) * j, 1.3f * drawn);
-    const float bx = clamp_to(xp - bw / 2.0f, x, std::fmax(x, x + w - bw));
-    const float by = std::fmax(yp - 13.0f * j - 10.0f * j - ph - bh, y);
-    const float tip = clamp_to(xp, bx + 10.0f * j, bx + bw - 10.0f * j);
-    const Rgba dark = rgb255(7, 15, 20, 0.94f * o);
+    float bx = clamp_to(xp - bw / 2.0f, x, std::fmax(x, x + w - bw));
+    float by = std::fmax(yp - 13.0f * j - 10.0f * j - ph - bh, y);
+    // Its rim and casing reach past its edge.
+    const float rim = std::fmax(j, 1.0f), box_reach = rim / 2.0f + cased;
     PathBuilder pointer;
-    pointer.move_to({tip - 7.0f * j, by + bh}).line_to({tip + 7.0f * j, by + bh}).line_to({tip, by + bh + ph}).close();
+    if (by < floor_over(bx, bx + bw) + box_reach) {
+        // No room above the marker under what stands above: the box stands beside it, on the
+        // right while it fits there, its pointer towards the marker.
+        const float off = 13.0f * j + 10.0f * j + ph;
+        const bool on_right = xp + off + bw <= x + w || xp - off - bw < x;
+        bx = on_right ? xp + off : xp - off - bw;
+        by = std::fmax(std::fmin(yp - bh / 2.0f, y + h - bh), std::fmax(floor_over(bx, bx + bw) + box_reach, y));
+        const float tip = clamp_to(yp, by + 10.0f * j, by + bh - 10.0f * j);
+        const float side = on_right ? bx : bx + bw;
+        pointer.move_to({side, tip - 7.0f * j}).line_to({side, tip + 7.0f * j}).line_to({on_right ? side - ph : side + ph, tip});
+    } else {
+        const float tip = clamp_to(xp, bx + 10.0f * j, bx + bw - 10.0f * j);
+        pointer.move_to({tip - 7.0f * j, by + bh}).line_to({tip + 7.0f * j, by + bh}).line_to({tip, by + bh + ph});
+    }
+    pointer.close();
+    const Rgba dark = rgb255(7, 15, 20, 0.94f * o);
     frame.fill(std::move(pointer).build(), dark);
     const Path box = rounded_rect_path(bx, by, bw, bh, std::fmin(3.0f * j, std::fmin(bw / 2.0f, bh / 2.0f)));
     frame.fill(box, dark);
-    frame.stroke(box, Stroke{{1, 1, 1, 0.5f * o}, std::fmax(j, 1.0f)});
+    frame.stroke(box, Stroke{{1, 1, 1, 0.5f * o}, rim});
 
     label.position = {bx + bw / 2.0f, by + bh / 2.0f};
     frame.fill_text(label);

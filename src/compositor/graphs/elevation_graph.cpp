@@ -63,7 +63,7 @@ void draw_elevation_graph(DrawTarget& frame, const ElevationGraphArgs& a) {
     if (a.style == Apex || a.style == Anime) return;
     const ShownProfile shown = shown_profile(a);
     const ElevationLook look{a.rect,    shown.line, shown.progress,    a.sample, a.opacity,
-                             a.context, a.imperial, a.dark_background, a.scale};
+                             a.context, a.imperial, a.dark_background, a.scale, a.under};
     switch (a.style) {
         case GradientFill: return draw_gradient_fill(frame, look);
         case Minimal: return draw_minimal(frame, look);

@@ -2,6 +2,7 @@
 // The elevation graph element: cut to the export range or a view window around the playhead, then
 // drawn in the element's look. One routine for the preview and the export.
 #include <optional>
+#include <vector>
 
 #include "compositor/drawing/draw_target.h"
 #include "compositor/drawing/element_style_context.h"
@@ -23,6 +24,9 @@ struct ElevationLook {
     bool imperial = false;
     bool dark_background = true;
     float scale = 1.0f;
+    // The boxes of what stands above the graph over part of its width: the race-broadcast look
+    // keeps its line, marker and grade box a gap under them.
+    std::vector<RectF> under;
 };
 
 void draw_modern(DrawTarget& frame, const ElevationLook& look);
@@ -76,6 +80,7 @@ struct ElevationGraphArgs {
     style::ElevationViewRange view_range = style::ElevationViewRange::FullRide;
     ExportRangeSpan export_range;
     const layout::OverlayElement* element = nullptr;
+    std::vector<RectF> under;  // as ElevationLook::under
 };
 
 // The stretch shown: the export range when the element trims to it, then the view window.

@@ -12,6 +12,7 @@
 #include "compositor/canvas/render_plan.h"
 #include "compositor/canvas/style_tables.h"
 #include "compositor/drawing/ink_extent.h"
+#include "compositor/drawing/legible_frame.h"
 #include "compositor/drawing/lottie_placeholder.h"
 #include "compositor/drawing/recording_frame.h"
 #include "compositor/headless/overlay_drawing.h"
@@ -720,7 +721,14 @@ void draw_element(drawing::DrawTarget& target, const ElementContext& c) {
     if (!routines) return;
     const auto& e = c.element;
     {
-        const auto graphs = graph_inputs(c);
+        auto graphs = graph_inputs(c);
+        if (e.overlay_type == GradeProfile && !renders::under_measuring_now()) {
+            const renders::UnderMeasuring scope;
+            // What the readouts above need to stay legible is theirs, not the profile's.
+            const drawing::LegibilityProbe theirs;
+            thread_local std::vector<KeptInk> kept;
+            graphs.under = drawn_where(kept, renders::keeps_under, c, target);
+        }
         drawing::RectF rect = c.rect;
         if (renders::graph_keeps_row_apart(e)) {
             const auto row = drawn_in_row(c, target);

@@ -6,6 +6,7 @@
 
 #include "compositor/canvas/overlay_canvas.h"
 #include "compositor/canvas/overlay_routines.h"
+#include "compositor/drawing/legible_frame.h"
 #include "compositor/layout/minimal_text_theme.h"
 #include "compositor/motion/heading_spring.h"
 #include "compositor/renders/canvas_registration.h"
@@ -256,6 +257,7 @@ drawing::elevation::ElevationGraphArgs resolve_grade_profile(const GraphInputs& 
     a.view_range = style::ElevationViewRange::FullRide;
     a.scale = 1.0f;
     a.dark_background = false;
+    a.under = in.under;
     return a;
 }
 
@@ -380,6 +382,15 @@ void render(const overlay::ElementRenderArgs& a) {
         in.heading = c.heading ? c.heading : c.last_known_heading;
         step_compass_needle(c.compass_animation, in.heading, std::chrono::steady_clock::now());
         in.display_heading = c.compass_animation.angle;
+    }
+    if (a.element.overlay_type == OverlayType::GradeProfile && !under_measuring_now()) {
+        const UnderMeasuring scope;
+        // What the readouts above need to stay legible is theirs, not the profile's.
+        const drawing::LegibilityProbe theirs;
+        const auto size = a.frame.size();
+        for (const auto& other : c.layout.elements)
+            if (keeps_under(other, c.element_rect(other, size.w, size.h, c.video_aspect_or_default()), a.element, a.rect))
+                add_canvas_neighbour(in.under, c, other, a.frame);
     }
     drawing::RectF rect = a.rect;
     if (graph_keeps_row_apart(a.element)) {

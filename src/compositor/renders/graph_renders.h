@@ -66,6 +66,8 @@ struct GraphInputs {
     // Whether the tile maps glide after the rider from frame to frame (the preview while it plays)
     // or stand where the rider is (a still preview, the export).
     bool tile_map_glides = true;
+    // Grade profile: the boxes of the readouts standing above it that it keeps under (keeps_under).
+    std::vector<drawing::RectF> under;
 };
 
 // What the graphs read of the preview canvas; valid while the canvas lives unchanged.

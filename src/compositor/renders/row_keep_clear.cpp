@@ -107,6 +107,21 @@ bool keeps_row_clear_of(const layout::OverlayElement& other, const drawing::Rect
     return other.position.x < e.position.x && beside;
 }
 
+bool keeps_under(const layout::OverlayElement& other, const drawing::RectF& other_rect, const layout::OverlayElement& e,
+                 const drawing::RectF& rect) {
+    if (e.overlay_type != layout::OverlayType::GradeProfile || other.id == e.id || !shown(other) || !shown(e)) return false;
+    if (!in_rows(other.overlay_type) || !(other_rect.y < rect.y)) return false;
+    return other_rect.x < rect.x + rect.w && rect.x < other_rect.x + other_rect.w;
+}
+
+namespace {
+thread_local int under_measuring_depth = 0;
+}  // namespace
+
+UnderMeasuring::UnderMeasuring() { ++under_measuring_depth; }
+UnderMeasuring::~UnderMeasuring() { --under_measuring_depth; }
+bool under_measuring_now() { return under_measuring_depth > 0; }
+
 bool shares_row(const layout::OverlayElement& other, const drawing::RectF& other_rect, const layout::OverlayElement& e,
                 const drawing::RectF& rect) {
     if (other.id == e.id || !shown(other) || !shown(e) || other.anchor != e.anchor || side_of(e.anchor) == 0) return false;

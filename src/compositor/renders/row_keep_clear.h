@@ -33,6 +33,24 @@ namespace corvanta::compositor::renders {
 // in a corner.
 [[nodiscard]] bool graph_steps_in_row(const layout::OverlayElement& e);
 
+// Whether `e`, a grade profile laid out at `rect`, keeps what it draws under `other` laid out at
+// `other_rect`: a shown readout of a row standing above its top and over part of its width, whose
+// plate grown for its texts may reach down past the profile's top.
+[[nodiscard]] bool keeps_under(const layout::OverlayElement& other, const drawing::RectF& other_rect,
+                               const layout::OverlayElement& e, const drawing::RectF& rect);
+
+// While one lives, a grade profile drawn on this thread weighs nothing standing above it: the
+// readouts it keeps under are being measured, none of which waits on where it draws.
+class UnderMeasuring {
+public:
+    UnderMeasuring();
+    ~UnderMeasuring();
+    UnderMeasuring(const UnderMeasuring&) = delete;
+    UnderMeasuring& operator=(const UnderMeasuring&) = delete;
+};
+// Whether one lives on this thread.
+[[nodiscard]] bool under_measuring_now();
+
 // Whether the frame being drawn is a small file's (under 1080 lines), where rows keep apart.
 [[nodiscard]] bool rows_keep_apart();
 

@@ -187,7 +187,9 @@ INSTANTIATE_TEST_SUITE_P(EveryPreset, PresetTest,
 // 720 x 720: stepped along its row by its rect, its ink, grown past the rect, moved by less. At 540
 // wide the apex and heads-up elevation profile, risen above the corners' instruments where they
 // grew, stood on those a corner's column then stacked above them (the full dashboard's cadence
-// over its power and heart rate, up to 9,301 px) or on the progress card.
+// over its power and heart rate, up to 9,301 px) or on the progress card. In the Race Broadcast
+// preset, in every look, the grade profile's highest point stood against the foot of the Grade
+// card at 1920 x 1080 and lay on it, and against the Cadence card's, at 960 x 540.
 constexpr ls::Shape kApartFrames[] = {ls::kLandscape, ls::kPortrait, ls::kSquare, {1280, 720}, {960, 540},
                                       {720, 1280},    {720, 720},    {540, 960},  {540, 540}};
 constexpr const char* kApartFrameNames[] = {"landscape",     "portrait",    "square",       "landscape_720p", "small",
@@ -217,14 +219,6 @@ const std::vector<OpenApart> kOpenApart = {
      "Time in Zones grown at 540 x 540 lies on the foot of the Animation's box"},
     {"cycling", {"cyberpunk", "segmented_led"}, {"square_540"}, {"Flight Altitude", "Vertical Speed"},
      "raised at 540 x 540, the vertical speed's plate runs up onto the corner of the altitude's plate"},
-    // The race broadcast preset's own places (its cards at 0.6514 down, the profile at 0.7673)
-    // bring the profile's highest point to the row under the cards' plates, in every look.
-    {"preset8", {}, {"landscape"}, {"Grade Profile", "Grade"},
-     "the grade profile's highest point stands against the foot of the grade card, not a pixel between"},
-    {"preset8", {}, {"small"}, {"Grade Profile", "Grade"},
-     "at 960 x 540 the grade profile's highest point lies on the foot of the grade card"},
-    {"preset8", {}, {"small"}, {"Grade Profile", "Cadence"},
-     "at 960 x 540 the grade profile's line stands against the foot of the cadence card"},
 };
 // clang-format on
 
@@ -244,12 +238,12 @@ struct Blind final : text_probe::Probe {
     void drawn(text_probe::DrawnText) override {}
 };
 
-using ApartTest = DrawsAsExported<::testing::TestWithParam<std::tuple<std::size_t, std::size_t, bool, std::uint8_t>>>;
-
-TEST_P(ApartTest, NoTwoElementsInkMeets) {
-    const auto& [layout, frame, imperial, look] = GetParam();
+// Each shown element of the layout drawn alone by the export's renderer at the ride's moment: a
+// failure for each two whose ink meets or touches, the open ones' reasons in `met`. `picture` names
+// the whole frame drawn for review.
+void expect_inks_apart(std::size_t layout, std::size_t frame, bool imperial, std::uint8_t look, const ls::Ride& ride,
+                       const std::string& picture, std::vector<std::string>& met) {
     const ls::Shape shape = kApartFrames[frame];
-    const ls::Ride& ride = ls::peak_ride();
     std::optional<layout::LayoutPreset> preset;
     if (layout != kCyclingLayout) {
         preset = layout::preset::builtin::builtin_layout_presets().at(layout);
@@ -296,14 +290,10 @@ TEST_P(ApartTest, NoTwoElementsInkMeets) {
         if (ink.x1 >= 0) inks.push_back(std::move(ink));
     }
     if (corvanta::testing::review_png_dir()) {
-        auto picture = ls::render("apart", canvas, ride, shape);
-        ASSERT_TRUE(picture.has_value());
-        ASSERT_TRUE(corvanta::testing::write_review_png_over(
-            fmt::format("apart_{}_{}_{}_{}.png", layout_name(layout), kApartFrameNames[frame], imperial ? "imperial" : "metric",
-                        look_name(look)),
-            picture->rgba, W, H, {77, 87, 82}));
+        auto drawn = ls::render("apart", canvas, ride, shape);
+        ASSERT_TRUE(drawn.has_value());
+        ASSERT_TRUE(corvanta::testing::write_review_png_over(picture, drawn->rgba, W, H, {77, 87, 82}));
     }
-    std::vector<std::string> met;
     for (std::size_t a = 0; a < inks.size(); ++a)
         for (std::size_t b = a + 1; b < inks.size(); ++b) {
             const Ink &p = inks[a], &q = inks[b];
@@ -332,6 +322,17 @@ TEST_P(ApartTest, NoTwoElementsInkMeets) {
                           << q.y1 + 1 << "] meet at " << touching << " px in [" << x0 << "," << y0 << " .. " << x1 + 1 << ","
                           << y1 + 1 << "]";
         }
+}
+
+using ApartTest = DrawsAsExported<::testing::TestWithParam<std::tuple<std::size_t, std::size_t, bool, std::uint8_t>>>;
+
+TEST_P(ApartTest, NoTwoElementsInkMeets) {
+    const auto& [layout, frame, imperial, look] = GetParam();
+    std::vector<std::string> met;
+    expect_inks_apart(layout, frame, imperial, look, ls::peak_ride(),
+                      fmt::format("apart_{}_{}_{}_{}.png", layout_name(layout), kApartFrameNames[frame],
+                                  imperial ? "imperial" : "metric", look_name(look)),
+                      met);
     if (!HasFailure() && !met.empty()) GTEST_SKIP() << "open: " << fmt::format("{}", fmt::join(met, "; "));
 }
 
@@ -350,6 +351,36 @@ INSTANTIATE_TEST_SUITE_P(EveryLayout, ApartTest, ::testing::ValuesIn(apart_cases
     return fmt::format("{}_{}_{}_{}", layout_name(std::get<0>(info.param)), kApartFrameNames[std::get<1>(info.param)],
                        std::get<2>(info.param) ? "imperial" : "metric", look_name(std::get<3>(info.param)));
 });
+
+// The Race Broadcast preset as the ride's marker passes under its cards, over the first and highest
+// climb of the ride: the grade profile's line, its marker and its grade box keep clear of the
+// cards' plates, grown for their raised texts, in every look on every file. Its grade box, held
+// up to the top of the profile's box, lay on the cards' feet (and, drawn first, under them).
+constexpr std::size_t kRaceBroadcast = 7;
+constexpr float kUnderCards[] = {0.0f, 0.05f, 0.1f, 0.15f, 0.2f, 0.25f};
+
+using ProfileUnderCardsTest = DrawsAsExported<::testing::TestWithParam<std::tuple<std::size_t, std::uint8_t>>>;
+
+TEST_P(ProfileUnderCardsTest, TheProfileKeepsClearOfTheCardsAsItsMarkerPasses) {
+    const auto& [frame, look] = GetParam();
+    for (const float progress : kUnderCards) {
+        SCOPED_TRACE(fmt::format("the marker {} of the way", progress));
+        ls::Ride ride = ls::peak_ride();
+        ride.progress = progress;
+        std::vector<std::string> met;
+        expect_inks_apart(kRaceBroadcast, frame, false, look, ride,
+                          fmt::format("under_cards_{}_{}_{}.png", kApartFrameNames[frame], look_name(look), progress), met);
+        EXPECT_TRUE(met.empty()) << fmt::format("{}", fmt::join(met, "; "));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(RaceBroadcast, ProfileUnderCardsTest,
+                         ::testing::Combine(::testing::Range<std::size_t>(0, std::size(kApartFrames)),
+                                            ::testing::Range<std::uint8_t>(0, kAsPicked + 1)),
+                         [](const auto& info) {
+                             return fmt::format("{}_{}", kApartFrameNames[std::get<0>(info.param)],
+                                                look_name(std::get<1>(info.param)));
+                         });
 
 // On a narrow file the apex and heads-up elevation profile rises above the corners' instruments it
 // meets, which a corner's column stacks up from the foot: it stands a capital's height clear of

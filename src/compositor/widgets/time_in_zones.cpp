@@ -600,8 +600,11 @@ void draw_time_in_zones(DrawTarget& frame, const RectF& rect, const std::optiona
     if (look.style == MetricStyle::Cyberpunk)
         return draw_time_in_zones_cyberpunk(frame, cyberpunk_grown(frame, rect, cyberpunk_font(ctx)), *sample, opacity,
                                             look.dark_background, ctx);
-    if (compact_zone_cards(frame, look.style))
-        return draw_time_in_zones_compact(frame, rect, *sample, opacity, look.dark_background, ctx);
+    // The modern card too (the modern, retro pixel and voxel luxe looks' own): grown whole there
+    // it found no place clear of the map and the animation beside it, and stood on both.
+    const bool compact =
+        compact_zone_cards(frame, look.style) || (look.style == MetricStyle::Modern && on_narrow_square_file(frame));
+    if (compact) return draw_time_in_zones_compact(frame, rect, *sample, opacity, look.dark_background, ctx);
     const Font font = plain_font(ctx);
     // The LED card's columns stand by its lamps; its rows, as every card's, a reader's gap apart.
     const bool reader_gaps = look.style != MetricStyle::SegmentedLed;

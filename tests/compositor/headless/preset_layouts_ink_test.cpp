@@ -211,12 +211,6 @@ struct OpenApart {
 };
 // clang-format off
 const std::vector<OpenApart> kOpenApart = {
-    // Grown on the 540 x 540 file, Time in Zones reaches left over the map and up onto the
-    // Animation's box, neither of which steps clear of it.
-    {"cycling", {"modern", "retro_pixel", "voxel_luxe"}, {"square_540"}, {"Map", "Time in Zones"},
-     "Time in Zones grown at 540 x 540 lies over the right of the map"},
-    {"cycling", {"modern", "retro_pixel", "voxel_luxe"}, {"square_540"}, {"Animation", "Time in Zones"},
-     "Time in Zones grown at 540 x 540 lies on the foot of the Animation's box"},
     {"cycling", {"cyberpunk", "segmented_led"}, {"square_540"}, {"Flight Altitude", "Vertical Speed"},
      "raised at 540 x 540, the vertical speed's plate runs up onto the corner of the altitude's plate"},
 };

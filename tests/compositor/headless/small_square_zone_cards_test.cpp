@@ -1,9 +1,9 @@
 // The power zone card and Time in Zones on a 540x540 file in the gradient-ring, apex, heads-up and
-// cyberpunk looks, their texts raised to 8 px: at their full four lines and seven long rows they
-// took nearly the room they take at 720 wide, a quarter more of the frame, and no place above the
-// two-line bottom row held them (nor, in the cyberpunk look, any for the segment result card beside
-// them). There they draw shorter, every text still read over any footage, and a click takes what
-// is drawn.
+// cyberpunk looks (Time in Zones in the modern, retro pixel and voxel luxe ones too), their texts
+// raised to 8 px: at their full four lines and seven long rows they took nearly the room they take
+// at 720 wide, a quarter more of the frame, and no place above the two-line bottom row held them
+// (nor, in the cyberpunk look, any for the segment result card beside them). There they draw
+// shorter, every text still read over any footage, and a click takes what is drawn.
 #include <algorithm>
 #include <fmt/format.h>
 #include <fmt/ranges.h>
@@ -80,12 +80,15 @@ TEST_P(SmallSquareZoneCards, DrawShorterReadAndTakeAClickWhereDrawn) {
 }
 
 // The cyberpunk Time in Zones is as small as the compact form already: only its power zone card
-// takes it.
+// takes it. The modern, retro pixel and voxel luxe looks' Time in Zones (the modern card), grown
+// whole, found no place clear of the map and the animation beside it; their power zone cards keep
+// their full form, clear where they stand.
 std::vector<std::tuple<const char*, OverlayType>> compact_cases() {
     std::vector<std::tuple<const char*, OverlayType>> out;
     for (const char* look : {"apex", "anime", "gradient_ring"})
         for (const auto kind : {OverlayType::PowerZones, OverlayType::TimeInZones}) out.emplace_back(look, kind);
     out.emplace_back("cyberpunk", OverlayType::PowerZones);
+    for (const char* look : {"modern", "retro_pixel", "voxel_luxe"}) out.emplace_back(look, OverlayType::TimeInZones);
     return out;
 }
 

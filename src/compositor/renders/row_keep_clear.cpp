@@ -315,7 +315,10 @@ bool steps_in_column(const layout::OverlayElement& e) {
     using enum layout::OverlayType;
     // Only there does a centred instrument rise above the corners' into the readouts' row.
     const bool risen_into = above_corner_row(e.overlay_type) && instruments_rise_into_row();
-    const bool kind = e.overlay_type == PowerZones || e.overlay_type == Lottie || risen_into;
+    // Raised on a narrow file, the altitude and the vertical speed laid out under its row reached
+    // into each other; the altitude has the room towards its edge.
+    const bool over_vertical_speed = e.overlay_type == FlightAltitude && drawing::on_narrow_file();
+    const bool kind = e.overlay_type == PowerZones || e.overlay_type == Lottie || risen_into || over_vertical_speed;
     return kind && side_of(e.anchor) != 0 && edge_of(e.anchor) != 0;
 }
 
@@ -751,10 +754,16 @@ bool column_keeps_clear_above(const layout::OverlayElement& other, const drawing
                               const layout::OverlayElement& e, const drawing::RectF& rect) {
     if (!steps_in_column(e) || other.id == e.id || !shown(other) || !shown(e)) return false;
     const int edge = edge_of(e.anchor);
+    const bool farther = edge > 0 ? other_rect.y < rect.y : other_rect.y + other_rect.h > rect.y + rect.h;
+    // The vertical speed under the altitude's row, which never steps along its column (one stacked
+    // in the altitude's own column keeps its column's gap as that column stacks).
+    if (e.overlay_type == layout::OverlayType::FlightAltitude && other.overlay_type == layout::OverlayType::VerticalSpeed &&
+        other.anchor == e.anchor)
+        return farther && !shares_column(other, e);
     // Those of its own edge it keeps clear of as nearer ones or they of it; one that steps along a
     // column itself would wait on it in turn.
     if (edge_of(other.anchor) == edge || !in_rows(other.overlay_type) || steps_in_column(other)) return false;
-    return edge > 0 ? other_rect.y < rect.y : other_rect.y + other_rect.h > rect.y + rect.h;
+    return farther;
 }
 
 bool steps_clear_of_card(const layout::OverlayElement& other, const drawing::RectF& other_rect, const layout::OverlayElement& e,

@@ -127,7 +127,8 @@ struct RowBehind {
 // a small file: the power zone card, whose grown plate reaches down into the instruments under it;
 // the animation, which the compass grown above it reaches into; and the distances and the ride's
 // duration above a corner's instruments, which a centred GPU instrument risen above those on a
-// narrow upright file reaches.
+// narrow upright file reaches; and on a narrow file the altitude, which it and the vertical speed
+// laid out under its row, both raised, reach into: it steps towards its edge clear of that.
 [[nodiscard]] bool steps_in_column(const layout::OverlayElement& e);
 
 // Whether `e` steps clear of `other` laid out at `other_rect` along its column: both shown, anchored
@@ -139,7 +140,8 @@ struct RowBehind {
                                          const layout::OverlayElement& e, const drawing::RectF& rect, bool stands_still);
 
 // Whether `e`, stepping along its column, keeps clear of `other` standing farther from its edge: a
-// readout in a row of another edge or of the middle, which never waits on where `e` stands.
+// readout in a row of another edge or of the middle, or the vertical speed under the altitude's
+// row, which never waits on where `e` stands.
 [[nodiscard]] bool column_keeps_clear_above(const layout::OverlayElement& other, const drawing::RectF& other_rect,
                                             const layout::OverlayElement& e, const drawing::RectF& rect);
 

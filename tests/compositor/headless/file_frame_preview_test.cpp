@@ -64,13 +64,15 @@ std::pair<std::vector<Run>, std::vector<Run>> file_and_canvas_texts(const std::v
     return {runs_of(exported), runs_of(preview)};
 }
 
-class FileFramePreview : public ::testing::TestWithParam<Case> {
+template <typename P>
+class FramePreviewOf : public ::testing::TestWithParam<P> {
 protected:
     void SetUp() override {
         renders::register_readout_renders();
         renders::register_canvas_editing_routines();
     }
 };
+using FileFramePreview = FramePreviewOf<Case>;
 
 // The readouts and cards of the cycling layout in every 2-D look, drawn by the export into the file
 // and by the canvas at the file's size times the window's: at the file's size every text at the
@@ -107,6 +109,29 @@ INSTANTIATE_TEST_SUITE_P(SmallFiles, FileFramePreview,
                              return fmt::format("{}x{}_window_{}", info.param.file.width, info.param.file.height,
                                                 int(info.param.window * 10));
                          });
+
+// Every element of the cycling layout a user can switch on, on a 540 x 540 file, drawn by the export
+// and by a canvas of the file's size: every text where the file has it. The modern, retro pixel and
+// voxel luxe looks draw Time in Zones in its compact form there, and the cyberpunk and LED altitude
+// steps up clear of the vertical speed under it.
+class SmallSquareFilePreview : public FramePreviewOf<const char*> {};
+
+TEST_P(SmallSquareFilePreview, TheCanvasSetsEveryTextWhereTheFileHasIt) {
+    const std::uint8_t look = ls::look_named(GetParam());
+    const auto [a, b] = file_and_canvas_texts(ls::shown_elements(ls::Layout::Cycling), look, {540, 540}, 1.0f);
+    ASSERT_EQ(a.size(), b.size());
+    ASSERT_FALSE(a.empty());
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        EXPECT_EQ(a[i].content, b[i].content) << i;
+        EXPECT_NEAR(a[i].size, b[i].size, 0.01f) << a[i].content;
+        EXPECT_NEAR(a[i].x, b[i].x, 0.01f) << a[i].content;
+        EXPECT_NEAR(a[i].y, b[i].y, 0.01f) << a[i].content;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(SquareFile540, SmallSquareFilePreview,
+                         ::testing::Values("modern", "retro_pixel", "voxel_luxe", "cyberpunk", "segmented_led"),
+                         [](const auto& info) { return std::string(info.param); });
 
 // The readouts and the elevation graph of the cycling layout drawn by a canvas far smaller than the
 // file, as the export dialog's box shows it: every text along its row where the file's stands,

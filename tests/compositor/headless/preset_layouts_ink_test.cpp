@@ -211,8 +211,6 @@ struct OpenApart {
 };
 // clang-format off
 const std::vector<OpenApart> kOpenApart = {
-    {"cycling", {"cyberpunk", "segmented_led"}, {"square_540"}, {"Flight Altitude", "Vertical Speed"},
-     "raised at 540 x 540, the vertical speed's plate runs up onto the corner of the altitude's plate"},
 };
 // clang-format on
 

@@ -201,6 +201,8 @@ ClipHandleHit OverlayCanvas::animation_clip_handle_at(PointF p, const RectF& vid
 }
 
 float OverlayCanvas::derived_height_fraction(const layout::OverlayElement& e, float vw, float vh) const {
+    if (e.overlay_type == layout::OverlayType::MiniMap || e.overlay_type == layout::OverlayType::TrackMap)
+        return vh > 0.0f ? e.sized_box(vw, vh, element_speedometer_style(e), resolve_element_style(e)).h / vh : 0.0f;
     return (vw / vh) * e.size.width / e.effective_aspect_ratio(element_speedometer_style(e), resolve_element_style(e));
 }
 

@@ -35,6 +35,15 @@ bool in_bottom_row(Anchor a) { return a == Anchor::BottomLeft || a == Anchor::Bo
 
 float non_negative(float v) { return std::isnan(v) ? 0.0f : std::fmax(v, 0.0f); }
 
+// A route map's box takes the shape of its route up to this far from square either way: a ride
+// going straight north or east still leaves its line and marker room across.
+constexpr float kRouteShapeLimit = 4.0f;
+
+bool shaped_by_route(const OverlayElement& e) {
+    return (e.overlay_type == OverlayType::MiniMap || e.overlay_type == OverlayType::TrackMap) && e.aspect_ratio_override &&
+           !e.size.height;
+}
+
 }  // namespace
 
 OverlayElement OverlayElement::create(OverlayType kind) {
@@ -72,6 +81,22 @@ float OverlayElement::effective_aspect_ratio(std::optional<SpeedometerStyle> spe
     return default_aspect_ratio(k);
 }
 
+drawing::SizeF OverlayElement::sized_box(float width, float height, std::optional<SpeedometerStyle> speedometer,
+                                         std::optional<MetricStyle> metric) const {
+    const float w = size.width * width;
+    if (size.height) return {w, *size.height * height};
+    if (!shaped_by_route(*this)) return {w, w / effective_aspect_ratio(speedometer, metric)};
+    // The route's shape inside the box the width gives at the kind's own shape, and inside the
+    // frame: a tall, thin ride's height from the width alone would run far past both.
+    const float room_w = std::fmin(w, width);
+    const float room_h = std::fmin(w / default_aspect_ratio(overlay_type), height);
+    float shape = *aspect_ratio_override;
+    if (!(shape > 0.0f) || !std::isfinite(shape)) shape = default_aspect_ratio(overlay_type);
+    shape = clamp_to(shape, 1.0f / kRouteShapeLimit, kRouteShapeLimit);
+    const float h = std::fmin(room_h, room_w / shape);
+    return {h * shape, h};
+}
+
 drawing::RectF OverlayElement::pixel_rect(float width, float height, std::optional<SpeedometerStyle> speedometer,
                                           std::optional<MetricStyle> metric) const {
     float w = 0.0f;
@@ -80,8 +105,9 @@ drawing::RectF OverlayElement::pixel_rect(float width, float height, std::option
         w = measured->first * width;
         h = measured->second * height;
     } else {
-        w = size.width * width;
-        h = size.height ? *size.height * height : w / effective_aspect_ratio(speedometer, metric);
+        const auto box = sized_box(width, height, speedometer, metric);
+        w = box.w;
+        h = box.h;
     }
     const float px = position.x * width;
     const float py = position.y * height;
@@ -98,6 +124,11 @@ NormalizedPosition OverlayElement::clamp_position(NormalizedPosition proposed, f
     if (const auto& measured = measured_size.value) {
         w = measured->first;
         h = measured->second;
+    } else if (shaped_by_route(*this) && frame_aspect > 0.0f) {
+        // Sized in a frame frame_aspect wide and 1 high: the height is a fraction already.
+        const auto box = sized_box(frame_aspect, 1.0f, speedometer, metric);
+        w = box.w / frame_aspect;
+        h = box.h;
     } else {
         w = size.width;
         h = size.height ? *size.height : size.width * frame_aspect / effective_aspect_ratio(speedometer, metric);

@@ -106,6 +106,13 @@ struct OverlayElement {
     [[nodiscard]] float effective_aspect_ratio(std::optional<style::SpeedometerStyle> speedometer,
                                                std::optional<style::MetricStyle> metric) const;
 
+    // The element's size in a frame of width x height pixels from its own size alone (no measured
+    // size): its width, and its height or the one its aspect gives. A route map whose route set its
+    // aspect takes that shape inside the box its width gives at the kind's own shape, and inside
+    // the frame.
+    [[nodiscard]] drawing::SizeF sized_box(float width, float height, std::optional<style::SpeedometerStyle> speedometer,
+                                           std::optional<style::MetricStyle> metric) const;
+
     // The element's rectangle in a frame of width x height pixels, top-left origin.
     [[nodiscard]] drawing::RectF pixel_rect(float width, float height, std::optional<style::SpeedometerStyle> speedometer,
                                             std::optional<style::MetricStyle> metric) const;

@@ -191,6 +191,56 @@ TEST(OverlayElement, ClampPosition) {
     }
 }
 
+// A route map sized by its width takes the shape its route set, up to 4:1 either way, inside the
+// box its width gives and the frame; whatever the stored shape, and dragged to a corner it stays
+// in the frame where it is drawn.
+TEST(OverlayElement, RouteShapedMapKeepsInsideItsWidthsBoxAndTheFrame) {
+    struct Case {
+        const char* name;
+        OverlayType kind;
+        float width;
+        float shape;                   // stored width over height
+        float expected_w, expected_h;  // in a 1920 x 1080 frame, as fractions of its width
+    };
+    const float nan = std::nanf("");
+    const Case cases[] = {
+        {"tall, thin ride", OverlayType::MiniMap, 0.12f, 0.154f, 0.03f, 0.12f},
+        {"wide, thin ride", OverlayType::MiniMap, 0.12f, 41.0f, 0.12f, 0.03f},
+        {"ride on the spot", OverlayType::MiniMap, 0.12f, 0.0077f, 0.03f, 0.12f},
+        {"a loop keeps its shape", OverlayType::MiniMap, 0.12f, 1.39f, 0.12f, 0.12f / 1.39f},
+        {"taller loop", OverlayType::MiniMap, 0.12f, 0.5f, 0.06f, 0.12f},
+        {"track map in its own box", OverlayType::TrackMap, 0.13f, 0.2f, 0.13f / 1.3f / 4.0f, 0.13f / 1.3f},
+        {"not a number", OverlayType::MiniMap, 0.12f, nan, 0.12f, 0.12f},
+        {"zero", OverlayType::MiniMap, 0.12f, 0.0f, 0.12f, 0.12f},
+        {"negative", OverlayType::MiniMap, 0.12f, -2.0f, 0.12f, 0.12f},
+        {"endless", OverlayType::MiniMap, 0.12f, INFINITY, 0.12f, 0.12f},
+        // A square wider than the frame is high: held to the frame's height.
+        {"larger than the frame", OverlayType::MiniMap, 0.9f, 0.5f, 0.5f * 1080.0f / 1920.0f, 1080.0f / 1920.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        OverlayElement e = element(c.kind, c.width);
+        e.aspect_ratio_override = c.shape;
+        e.position = {0.02f, 0.02f};
+        const auto r = e.pixel_rect(1920, 1080, {}, {});
+        expect_rect(r, 0.02f * 1920, 0.02f * 1080, c.expected_w * 1920, c.expected_h * 1920);
+        for (const Anchor anchor : {Anchor::TopLeft, Anchor::BottomRight, Anchor::Center})
+            for (const float frame_aspect : {16.0f / 9.0f, 9.0f / 16.0f, 1.0f}) {
+                e.anchor = anchor;
+                e.position = e.clamp_position({1.0f, 1.0f}, frame_aspect, {}, {});
+                const auto placed = e.pixel_rect(1000.0f * frame_aspect, 1000.0f, {}, {});
+                EXPECT_GE(placed.x, -1e-2f);
+                EXPECT_GE(placed.y, -1e-2f);
+                EXPECT_LE(placed.x + placed.w, 1000.0f * frame_aspect + 1e-2f);
+                EXPECT_LE(placed.y + placed.h, 1000.0f + 1e-2f);
+            }
+    }
+    // A height the user set is the box, the route drawn inside it.
+    OverlayElement e = element(OverlayType::MiniMap, 0.12f, 0.5f);
+    e.aspect_ratio_override = 0.154f;
+    expect_rect(e.pixel_rect(1920, 1080, {}, {}), 0, 0, 230.4f, 540);
+}
+
 TEST(OverlayElement, RectInVideoFitsThePicture) {
     OverlayElement e = element(OverlayType::Clock, 1.0f, 1.0f);
     // Unknown aspect: 16:9 picture in a square canvas.

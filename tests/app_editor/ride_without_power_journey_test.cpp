@@ -5,7 +5,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 
-#include "compositor/drawing/recording_frame.h"
+#include "drawn_texts.h"
 #include "journey_steps.h"
 #include "menu_driving.h"
 #include "preview_pictures.h"
@@ -33,23 +33,6 @@ fs::path write_ride(const std::string& name, std::optional<int> watts) {
     }
     out << "</trkseg></trk></gpx>\n";
     return path;
-}
-
-// The texts the preview draws for the canvas's first element of `kind`.
-std::vector<std::string> drawn_texts(const AppState& s, OverlayType kind) {
-    const auto& elements = s.overlay_canvas.layout.elements;
-    std::uint64_t i = 0;
-    while (i < elements.size() && elements[i].overlay_type != kind) ++i;
-    EXPECT_LT(i, elements.size()) << "the layout has no such element";
-    compositor::drawing::RecordingFrame f({1920, 1080});
-    compositor::overlay::render_canvas_overlays(s.overlay_canvas, f, 1920, 1080, {}, compositor::overlay::ElementRange{i, i + 1});
-    std::vector<std::string> out;
-    for (const auto& op : f.ops_of<compositor::drawing::TextOp>()) out.push_back(op.run.content);
-    return out;
-}
-
-bool holds(const std::vector<std::string>& texts, std::string_view t) {
-    return std::find(texts.begin(), texts.end(), t) != texts.end();
 }
 
 class RideWithoutPowerJourney : public ::testing::Test {

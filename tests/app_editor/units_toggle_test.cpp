@@ -8,6 +8,7 @@
 #include "compositor/canvas/render_pass.h"
 #include "compositor/drawing/recording_frame.h"
 #include "compositor/renders/canvas_registration.h"
+#include "drawn_texts.h"
 #include "menu_driving.h"
 #include "preferences/preferences_file.h"
 #include "ui/tree_query.h"
@@ -77,24 +78,6 @@ TEST_F(UnitsToggle, TheMenuItemFlipsThePreviewAndTheInspectorRowsButNotThePrefer
         EXPECT_EQ(d.state().preferences.ui.unit_system, preference);
         EXPECT_EQ(file_text(prefs_file), prefs_before);
     }
-}
-
-// The texts the preview draws for the canvas's first element of `kind`.
-std::vector<std::string> drawn_texts(const AppState& s, compositor::layout::OverlayType kind) {
-    const auto& elements = s.overlay_canvas.layout.elements;
-    std::uint64_t i = 0;
-    while (i < elements.size() && elements[i].overlay_type != kind) ++i;
-    EXPECT_LT(i, elements.size()) << "the layout has no such element";
-    compositor::drawing::RecordingFrame f({1920, 1080});
-    compositor::overlay::render_canvas_overlays(s.overlay_canvas, f, 1920, 1080, {},
-                                                compositor::overlay::ElementRange{i, i + 1});
-    std::vector<std::string> out;
-    for (const auto& op : f.ops_of<compositor::drawing::TextOp>()) out.push_back(op.run.content);
-    return out;
-}
-
-bool holds(const std::vector<std::string>& texts, std::string_view t) {
-    return std::find(texts.begin(), texts.end(), t) != texts.end();
 }
 
 // A ride without heights: the elevation readout shows no unit beside its "--" in imperial, and the

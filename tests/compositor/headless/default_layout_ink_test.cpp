@@ -26,6 +26,7 @@
 #include "compositor/renders/canvas_registration.h"
 #include "compositor/renders/segment_renders.h"
 #include "compositor/voxel_luxe/segment_panel_box.h"
+#include "frame_ink.h"
 #include "preset_scenes.h"
 #include "scenes.h"
 
@@ -39,27 +40,11 @@ using layout::OverlayType;
 // Below this coverage a pixel is glow or shadow, not text or panel.
 constexpr std::uint8_t kInkAlpha = 40;
 
-struct Box {
-    int x0 = 1 << 20, y0 = 1 << 20, x1 = 0, y1 = 0;  // ends exclusive
-    [[nodiscard]] bool empty() const { return x1 <= x0 || y1 <= y0; }
-    [[nodiscard]] bool meets(const Box& o) const {
-        return !empty() && !o.empty() && x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1;
-    }
-    void add(int x, int y) { x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x + 1), y1 = std::max(y1, y + 1); }
-};
+using Box = InkBox;
 
 std::string describe(const Box& b) { return fmt::format("[{},{} .. {},{}]", b.x0, b.y0, b.x1, b.y1); }
 
-Box ink_box(drawing::CairoFrame& frame) {
-    const auto px = frame.pixels();
-    Box b;
-    for (std::uint32_t y = 0; y < px.height; ++y) {
-        const std::uint8_t* row = px.data + std::size_t(y) * px.stride;
-        for (std::uint32_t x = 0; x < px.width; ++x)
-            if (row[x * 4 + 3] >= kInkAlpha) b.add(int(x), int(y));
-    }
-    return b;
-}
+using headless::ink_box;
 
 Box ink_box(const ls::Picture& p) {
     Box b;
@@ -145,7 +130,7 @@ Ink element_ink(const OverlayElement& element, std::uint8_t look, const ls::Ride
         EXPECT_TRUE(fallback.has_value());
         if (!fallback) return ink;
         overlay::render_canvas_overlays(canvas, *fallback, float(W), float(H), {}, std::nullopt);
-        ink.fallback = ink_box(*fallback);
+        ink.fallback = ink_box(*fallback, kInkAlpha);
         return ink;
     }
     auto preview = drawing::PreviewFrame::create(W, H);
@@ -153,13 +138,13 @@ Ink element_ink(const OverlayElement& element, std::uint8_t look, const ls::Ride
     EXPECT_TRUE(preview.has_value() && exported.has_value());
     if (!preview || !exported) return ink;
     overlay::render_canvas_overlays(canvas, *preview, float(W), float(H), {}, std::nullopt);
-    ink.preview = ink_box(*preview);
+    ink.preview = ink_box(*preview, kInkAlpha);
     OverlayFrameState state;
     SegmentStateRef segments;
     // The export takes its elements from the canvas, as placed (and measured) there.
     const FrameInputs frame = ls::frame_inputs(canvas, ride, segments);
     draw_export_overlays(ls::drawing_inputs(canvas, ride), state, frame, *exported, OverlayPass::Composite);
-    ink.exported = ink_box(*exported);
+    ink.exported = ink_box(*exported, kInkAlpha);
     return ink;
 }
 

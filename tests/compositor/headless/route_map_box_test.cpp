@@ -17,6 +17,7 @@
 #include "compositor/headless/overlay_drawing.h"
 #include "compositor/layout/route_profile.h"
 #include "compositor/renders/canvas_registration.h"
+#include "frame_ink.h"
 #include "scenes.h"
 
 namespace corvanta::compositor::headless {
@@ -28,24 +29,7 @@ using layout::OverlayType;
 // Below this coverage a pixel is a faint glow, not the line, the marker or the panel.
 constexpr std::uint8_t kInkAlpha = 40;
 
-struct Box {
-    int x0 = 1 << 20, y0 = 1 << 20, x1 = 0, y1 = 0;  // ends exclusive
-    [[nodiscard]] bool empty() const { return x1 <= x0 || y1 <= y0; }
-};
-
-Box ink_box(drawing::CairoFrame& frame) {
-    const auto px = frame.pixels();
-    Box b;
-    for (std::uint32_t y = 0; y < px.height; ++y) {
-        const std::uint8_t* row = px.data + std::size_t(y) * px.stride;
-        for (std::uint32_t x = 0; x < px.width; ++x)
-            if (row[x * 4 + 3] >= kInkAlpha) {
-                b.x0 = std::min(b.x0, int(x)), b.y0 = std::min(b.y0, int(y));
-                b.x1 = std::max(b.x1, int(x) + 1), b.y1 = std::max(b.y1, int(y) + 1);
-            }
-    }
-    return b;
-}
+using Box = InkBox;
 
 std::vector<std::uint8_t> rgba_of(drawing::CairoFrame& frame) {
     const auto px = frame.pixels();
@@ -159,14 +143,14 @@ TEST(RouteMapBox, TheRoutesShapeStaysInsideTheWidthsSquareAndTheFrame) {
                     auto file = drawing::ExportFrame::create(shape.width, shape.height);
                     ASSERT_TRUE(preview.has_value() && file.has_value());
                     overlay::render_canvas_overlays(canvas, *preview, W, H, {}, std::nullopt);
-                    d.preview_ink = ink_box(*preview);
+                    d.preview_ink = ink_box(*preview, kInkAlpha);
                     const auto inputs = ls::drawing_inputs(canvas, ride);
                     SegmentStateRef segments;
                     const FrameInputs frame = ls::frame_inputs(canvas, ride, segments);
                     d.file_box = export_element_rect(inputs, frame, frame.elements.front(), W, H);
                     OverlayFrameState state;
                     draw_export_overlays(inputs, state, frame, *file, OverlayPass::Composite);
-                    d.file_ink = ink_box(*file);
+                    d.file_ink = ink_box(*file, kInkAlpha);
                     if (s == 2 && imperial) {
                         EXPECT_TRUE(corvanta::testing::write_review_png("route_map_" + name + ".png", rgba_of(*file), shape.width,
                                                                         shape.height));

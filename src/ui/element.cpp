@@ -130,6 +130,20 @@ Element fitted_text(Element text, Element tip, TooltipSide side) {
     return e;
 }
 
+Element first_fitting(std::vector<Element> forms) {
+    std::erase_if(forms, [](const Element& f) { return !f; });
+    // Until laid out it holds its fullest form, as wide windows show it.
+    Element e = with_children(Kind::Container, forms.empty() ? std::vector<Element>{} : std::vector<Element>{forms.front()});
+    e.node().forms = std::move(forms);
+    return e;
+}
+
+Element fitted_forms(Element content, Element tip, TooltipSide side) {
+    Element e = tooltip(std::move(content), std::move(tip), side);
+    e.node().tip_when_cut = true;
+    return e;
+}
+
 Element scrollable(Element content) {
     Element e = with_children(Kind::Scrollable, {std::move(content)});
     e.node().width = Length::fill();

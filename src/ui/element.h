@@ -109,6 +109,9 @@ struct Node {
     // to this least width. A filling row holding such an item is never given less than its other
     // items and that least width need.
     std::optional<float> yields_to;
+    // Container: the forms it may show, fullest first; layout shows the first whose natural width
+    // fits the room it is given, and none when even the last does not.
+    std::vector<Element> forms;
     Align align_x = Align::Start, align_y = Align::Start;
     bool clip = false;
     bool pointer_through = false;  // neither it nor its content takes the pointer (a chip that follows it)
@@ -498,6 +501,12 @@ Element tooltip(Element content, Element tip, TooltipSide side);
 // A text on one line that ends in "…" when its box is narrower than it, and then, only then, shows
 // `tip` (its whole text, styled by the caller) on hover.
 Element fitted_text(Element text, Element tip, TooltipSide side = TooltipSide::Top);
+// The first of `forms`, fullest first, that fits its room side by side with what comes before it
+// in a row; nothing (no width) when none fits.
+Element first_fitting(std::vector<Element> forms);
+// `content` with `tip` shown on hover only while a first_fitting inside it shows less than its
+// fullest form.
+Element fitted_forms(Element content, Element tip, TooltipSide side = TooltipSide::Top);
 Element scrollable(Element content);
 Element mouse_area(Element content);
 Element image(ImageHandle handle);

@@ -58,6 +58,8 @@ Size inner_max(const Limits& lim, const Padding& p) {
 // usual flex rules; an explicit fixed size always wins.
 void enclose_fluid(Node& n) {
     for (auto& c : n.children) enclose_fluid(c.node());
+    for (auto& f : n.forms)
+        if (n.children.empty() || f.ptr() != n.children.front().ptr()) enclose_fluid(f.node());
     bool encloses = false;
     switch (n.kind) {
         case Kind::Row:
@@ -90,6 +92,9 @@ public:
             case Kind::Row: s = stacks(n, lim) ? stacked(n, lim) : flex(n, lim, true); break;
             case Kind::Column: s = flex(n, lim, false); break;
             case Kind::Container:
+                if (!n.forms.empty()) choose_form(n, lim);
+                s = single(n, lim);
+                break;
             case Kind::Button:
             case Kind::MouseArea:
             case Kind::Floating:
@@ -145,6 +150,17 @@ private:
         float w = 0;
         for (const auto& l : lines) w = std::max(w, l.width);
         return {w, static_cast<float>(lines.size()) * size * n.text.line_height};
+    }
+
+    // Shows the first form whose natural width fits inside the padding, or none.
+    void choose_form(Node& n, const Limits& lim) {
+        const Size in = inner_max(lim, n.padding);
+        n.children.clear();
+        for (auto& f : n.forms)
+            if (node(f.node(), {{}, {kInfinity, in.height}}).width <= in.width + 0.01f) {
+                n.children.push_back(f);
+                return;
+            }
     }
 
     Size single(Node& n, const Limits& lim) {

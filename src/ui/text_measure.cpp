@@ -98,6 +98,7 @@ bool tooltip_shows(const TextMeasurer& m, const Node& tooltip, float default_siz
     bool cut = false;
     visit(tooltip.children[0].node(), [&](Node& n) {
         if (n.kind == Kind::Text && text_is_cut(m, n, default_size)) cut = true;
+        if (!n.forms.empty() && (n.children.empty() || n.children.front().ptr() != n.forms.front().ptr())) cut = true;
         return !cut;
     });
     return cut;

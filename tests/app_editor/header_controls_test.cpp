@@ -1,9 +1,12 @@
 // The editor header's aspect and sport selectors, driven as a user would in the editor the program
 // boots: the pick list opened with a click and an entry clicked in its menu, the save dialog
 // answered by a stand-in zenity, then what the program made of it.
+#include <algorithm>
 #include <fmt/format.h>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
+#include <vector>
 
 #include "app/state/editor_view_state.h"
 #include "app/state/project_lifecycle_state.h"
@@ -199,60 +202,151 @@ TEST(HeaderSelectors, ALongClipNameLeavesTheAspectAndSportSelectorsInReach) {
     }
 }
 
-// In a narrow window the header's controls stay whole, apart and inside it: the clip name gives
-// way, cut to its room and whole on hover, and the selectors stay in reach. At 800 wide a name
-// of forty letters took the left half and squeezed both selectors to their arrows.
+// The texts a header part draws, in order (a tooltip's tip is not drawn until hovered).
+std::vector<const ui::Node*> drawn_texts_under(const ui::Node& n) {
+    std::vector<const ui::Node*> out;
+    if (n.kind == ui::Kind::Text && !n.text.content.empty()) out.push_back(&n);
+    const std::size_t count = n.kind == ui::Kind::Tooltip ? std::min<std::size_t>(1, n.children.size()) : n.children.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto more = drawn_texts_under(n.children[i].node());
+        out.insert(out.end(), more.begin(), more.end());
+    }
+    return out;
+}
+
+// Every text the header draws has the room its line needs, and that lies inside the window and
+// inside each part that clips it.
+void expect_texts_whole(const ui::Node& n, ui::Rect room) {
+    if (n.clip) {
+        const float x0 = std::max(room.x, n.bounds.x), y0 = std::max(room.y, n.bounds.y);
+        room = {x0, y0, std::min(room.right(), n.bounds.right()) - x0, std::min(room.bottom(), n.bounds.bottom()) - y0};
+    }
+    if (n.kind == ui::Kind::Text && !n.text.content.empty()) {
+        const ui::FixedTextMeasurer measure;
+        const std::string line = ui::drawn_line(measure, n, 16);
+        const float drawn = measure.width(line, n.text.font, ui::text_pixels(n, 16));
+        const ui::Rect& r = n.bounds;
+        EXPECT_LE(drawn, r.width + 0.01f) << "\"" << line << "\" is squeezed into a box " << r.width << " wide";
+        EXPECT_TRUE(r.x >= room.x - 0.01f && r.x + drawn <= room.right() + 0.01f && r.y >= room.y - 0.01f &&
+                    r.bottom() <= room.bottom() + 0.01f)
+            << "\"" << line << "\" at " << r.x << "-" << r.x + drawn << " is cut by " << room.x << "-" << room.right();
+    }
+    const std::size_t count = n.kind == ui::Kind::Tooltip ? std::min<std::size_t>(1, n.children.size()) : n.children.size();
+    for (std::size_t i = 0; i < count; ++i) expect_texts_whole(n.children[i].node(), room);
+}
+
+// In a narrow window the header's controls and texts stay whole, apart and inside it: the clip
+// name gives way, cut to its room and whole on hover, and the selectors stay in reach; the In/Out
+// range gives way part by part, keeping the ends the user set, and is whole on hover. At 800 wide a
+// name of forty letters took the left half and squeezed both selectors to their arrows, and the
+// range ran past the window's edge.
 TEST(HeaderSelectors, ANarrowWindowKeepsEveryControlWholeApartAndInside) {
-    const char* controls[] = {"header.aspect",     "header.sport",     "header.sport_icon", "transport.start",
-                              "transport.back",    "transport.play",   "transport.forward", "transport.end",
-                              "header.playhead",   "header.duration"};
+    const char* controls[] = {"header.aspect",  "header.sport",      "header.sport_icon", "transport.start", "transport.back",
+                              "transport.play", "transport.forward", "transport.end",     "header.playhead", "header.duration"};
     const std::string names[] = {"a.mp4", "GX010123_morning_ride_over_the_pass_2025-07-16.mp4"};
+    struct Range {
+        const char* name;
+        bool in, out;  // set: In at 0:05, Out 15 s before the end
+    } ranges[] = {{"no range", false, false}, {"an In", true, false}, {"an Out", false, true}, {"an In and an Out", true, true}};
     const ui::FixedTextMeasurer measure;
-    for (const float width : {800.0f, 1000.0f, 1400.0f})
-        for (const std::string& name : names) {
-            SCOPED_TRACE(fmt::format("{} wide, {}", width, name));
-            AppState s = editor_state();
-            s.active_video_path = fs::path("/clips") / name;
-            s.duration_seconds = 4000;  // the longest readout: 1:06:40
-            ui::testing::ViewHarness h(views::editor_header(s), {width, 900});
-            std::vector<std::pair<std::string, ui::Rect>> placed;
-            for (const char* id : controls) {
-                const auto r = h.rect(id);
-                ASSERT_TRUE(r) << id;
-                EXPECT_GE(r->x, 0.0f) << id;
-                EXPECT_LE(r->x + r->width, width) << id << " leaves the window";
-                placed.emplace_back(id, *r);
-            }
-            const auto name_box = h.rect("header.clip_name");
-            ASSERT_TRUE(name_box);
-            placed.emplace_back("header.clip_name", *name_box);
-            for (std::size_t i = 0; i < placed.size(); ++i)
-                for (std::size_t j = i + 1; j < placed.size(); ++j) {
-                    const auto& [a, ra] = placed[i];
-                    const auto& [b, rb] = placed[j];
-                    const bool apart = ra.x + ra.width <= rb.x || rb.x + rb.width <= ra.x || ra.y + ra.height <= rb.y ||
-                                       rb.y + rb.height <= ra.y;
-                    EXPECT_TRUE(apart) << a << " and " << b << " overlap";
+    for (const float width : {800.0f, 1000.0f, 1400.0f, 1920.0f})
+        for (const std::string& name : names)
+            for (const double duration : {75.0, 4000.0})  // the longest readout: 1:06:40
+                for (const Range& range : ranges) {
+                    SCOPED_TRACE(fmt::format("{} wide, {}, {} s, {}", width, name, duration, range.name));
+                    AppState s = editor_state();
+                    s.active_video_path = fs::path("/clips") / name;
+                    s.duration_seconds = duration;
+                    s.editor.timeline_canvas.video_duration = duration;
+                    s.document.in_point = range.in ? 5 : 0;
+                    s.document.out_point = range.out ? duration - 15 : duration;
+                    ui::testing::ViewHarness h(views::editor_header(s), {width, 900});
+                    expect_texts_whole(h.root(), {0, 0, width, 900});
+                    std::vector<std::pair<std::string, ui::Rect>> placed;
+                    for (const char* id : controls) {
+                        const auto r = h.rect(id);
+                        ASSERT_TRUE(r) << id;
+                        EXPECT_GE(r->x, 0.0f) << id;
+                        EXPECT_LE(r->x + r->width, width) << id << " leaves the window";
+                        // A ghost button draws only its icon at rest.
+                        const ui::Node* n = h.find(id);
+                        placed.emplace_back(id, n->kind == ui::Kind::Button ? n->children[0].node().bounds : *r);
+                    }
+                    const auto name_box = h.rect("header.clip_name");
+                    ASSERT_TRUE(name_box);
+                    placed.emplace_back("header.clip_name", *name_box);
+
+                    // The range: its texts are the whole range's, some left out; wide windows show it
+                    // all, and what the user set shows whenever any of it does.
+                    const std::string in = views::time_text(s.document.in_point), out = views::time_text(s.document.out_point);
+                    const std::string seconds = fmt::format("({:.1f}s)", s.document.out_point - s.document.in_point);
+                    const std::vector<std::string> whole{"|", "IN:", in, "OUT:", out, seconds};
+                    const ui::Node* shown_range = h.find("header.range");
+                    EXPECT_EQ(shown_range != nullptr, range.in || range.out);
+                    std::vector<std::string> texts;
+                    if (shown_range) {
+                        std::optional<ui::Rect> ink;
+                        for (const ui::Node* t : drawn_texts_under(*shown_range)) {
+                            texts.push_back(t->text.content);
+                            const ui::Rect& r = t->bounds;
+                            if (!ink) ink = r;
+                            const float x0 = std::min(ink->x, r.x), y0 = std::min(ink->y, r.y);
+                            ink = ui::Rect{x0, y0, std::max(ink->right(), r.right()) - x0,
+                                           std::max(ink->bottom(), r.bottom()) - y0};
+                        }
+                        if (ink) placed.emplace_back("the range", *ink);
+                        auto next = whole.begin();
+                        for (const std::string& t : texts) {
+                            next = std::find(next, whole.end(), t);
+                            ASSERT_NE(next, whole.end()) << "\"" << t << "\" is not the range's, or out of its order";
+                            ++next;
+                        }
+                        const auto shows = [&](const std::string& t) {
+                            return std::find(texts.begin(), texts.end(), t) != texts.end();
+                        };
+                        if (!texts.empty()) {
+                            EXPECT_TRUE(!range.in || (shows("IN:") && shows(in))) << "the In set is left out";
+                            EXPECT_TRUE(!range.out || (shows("OUT:") && shows(out))) << "the Out set is left out";
+                        }
+                        if (width >= 1000) {
+                            EXPECT_EQ(texts, whole);
+                        }
+                        if (!texts.empty() && texts != whole) {
+                            EXPECT_EQ(h.hover_tip("header.range").value_or(""),
+                                      fmt::format("IN: {} OUT: {} {}", in, out, seconds));
+                        }
+                    }
+                    // With room for one end's readout beside a short name, a range of one end shows it.
+                    if (width == 800 && name == names[0] && range.in != range.out) {
+                        EXPECT_FALSE(texts.empty()) << "the range gave way wholly";
+                    }
+                    for (std::size_t i = 0; i < placed.size(); ++i)
+                        for (std::size_t j = i + 1; j < placed.size(); ++j) {
+                            const auto& [a, ra] = placed[i];
+                            const auto& [b, rb] = placed[j];
+                            const bool apart = ra.right() + 1 <= rb.x || rb.right() + 1 <= ra.x || ra.bottom() + 1 <= rb.y ||
+                                               rb.bottom() + 1 <= ra.y;
+                            EXPECT_TRUE(apart) << a << " and " << b << " are not a pixel apart";
+                        }
+                    // The pick lists keep the width of their longest entry, so every entry reads whole.
+                    for (const char* id : {"header.aspect", "header.sport"}) {
+                        const ui::Node* list = h.find(id);
+                        float longest = measure.width(list->placeholder, list->text.font, 12);
+                        for (const auto& o : list->options) longest = std::max(longest, measure.width(o, list->text.font, 12));
+                        EXPECT_GE(h.rect(id)->width, longest + 8 + 8 + 12 - 0.01f) << id << " is squeezed";
+                        ui::testing::ViewHarness fresh(views::editor_header(s), {width, 900});
+                        fresh.click_any(id);
+                        EXPECT_FALSE(fresh.last_refusal()) << id << ": " << fresh.last_refusal().value_or("");
+                    }
+                    // The name draws inside its box, whole on hover when cut.
+                    const auto drawn = h.drawn_text("header.clip_name");
+                    ASSERT_TRUE(drawn);
+                    EXPECT_LE(measure.width(*drawn, h.find("header.clip_name")->text.font, 13), name_box->width + 0.01f)
+                        << "\"" << *drawn << "\" runs past its box";
+                    if (*drawn != name) {
+                        EXPECT_EQ(h.hover_tip("header.clip_name").value_or(""), name);
+                    }
                 }
-            // The pick lists keep the width of their longest entry, so every entry reads whole.
-            for (const char* id : {"header.aspect", "header.sport"}) {
-                const ui::Node* list = h.find(id);
-                float longest = measure.width(list->placeholder, list->text.font, 12);
-                for (const auto& o : list->options) longest = std::max(longest, measure.width(o, list->text.font, 12));
-                EXPECT_GE(h.rect(id)->width, longest + 8 + 8 + 12 - 0.01f) << id << " is squeezed";
-                ui::testing::ViewHarness fresh(views::editor_header(s), {width, 900});
-                fresh.click_any(id);
-                EXPECT_FALSE(fresh.last_refusal()) << id << ": " << fresh.last_refusal().value_or("");
-            }
-            // The name draws inside its box, whole on hover when cut.
-            const auto drawn = h.drawn_text("header.clip_name");
-            ASSERT_TRUE(drawn);
-            EXPECT_LE(measure.width(*drawn, h.find("header.clip_name")->text.font, 13), name_box->width + 0.01f)
-                << "\"" << *drawn << "\" runs past its box";
-            if (*drawn != name) {
-                EXPECT_EQ(h.hover_tip("header.clip_name").value_or(""), name);
-            }
-        }
 }
 
 // A press on the time readout opens its input with the keyboard there and the time selected: a

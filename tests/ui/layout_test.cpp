@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ui/element.h"
+#include "ui/text_measure.h"
 #include "ui/tree_query.h"
 
 namespace corvanta::ui {
@@ -225,6 +226,42 @@ INSTANTIATE_TEST_SUITE_P(Trees, LayoutTable, ::testing::ValuesIn(kCases), [](con
         if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
     return n;
 });
+
+// A readout after a fixed control shows the fullest of its forms that fits the room left, none when
+// even the least does not, and laid out again in a wider window it is back to its fullest; its tip
+// shows only while it is short.
+TEST(Layout, FirstFittingShowsTheFullestFormItsRoomHolds) {
+    FixedTextMeasurer fixed;
+    Element tree = row({space(Length::fixed(60), Length::fixed(10)).id("ctl"),
+                        fitted_forms(first_fitting({space(Length::fixed(100), Length::fixed(10)).id("full"),
+                                                    space(Length::fixed(50), Length::fixed(12)).id("short"),
+                                                    space(Length::fixed(30), Length::fixed(10)).id("least")})
+                                         .id("forms"),
+                                     t("tip", "whole")),
+                        space(Length::fixed(5), Length::fixed(10)).id("after")});
+    struct Width {
+        float window;
+        const char* shown;  // nullptr: none
+        float width;
+    } widths[] = {{200, "full", 100}, {160, "full", 100}, {130, "short", 50},
+                  {95, "least", 30},  {80, nullptr, 0},   {400, "full", 100}};
+    for (const auto& w : widths) {
+        SCOPED_TRACE(w.window);
+        layout(tree.node(), {w.window, 100}, {fixed, 16});
+        Node* forms = find_by_id(tree.node(), "forms");
+        ASSERT_TRUE(forms);
+        EXPECT_NEAR(forms->bounds.width, w.width, 1e-3);
+        for (const char* id : {"full", "short", "least"}) {
+            Node* n = find_by_id(tree.node(), id);
+            EXPECT_EQ(n != nullptr, w.shown && std::string(w.shown) == id) << id;
+            if (n) {
+                EXPECT_NEAR(n->bounds.x, 60, 1e-3) << id;
+            }
+        }
+        EXPECT_NEAR(find_by_id(tree.node(), "after")->bounds.x, 60 + w.width, 1e-3) << "what follows is placed by the form shown";
+        EXPECT_EQ(tooltip_shows(fixed, tree.node().children[1].node(), 16), w.width != 100);
+    }
+}
 
 TEST(Layout, KeyedChildrenKeepTheirKeyWhenTheyMove) {
     FixedTextMeasurer fixed;

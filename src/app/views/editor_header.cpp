@@ -116,16 +116,34 @@ ui::Element time_group(const AppState& state) {
 
 ui::Element range_group(const AppState& state) {
     const auto& tc = state.editor.timeline_canvas;
-    if (!(state.document.in_point > 0 || state.document.out_point < tc.video_duration - 0.1)) return hgap(0);
+    const bool in_set = state.document.in_point > 0;
+    const bool out_set = state.document.out_point < tc.video_duration - 0.1;
+    if (!(in_set || out_set)) return hgap(0);
     const double length =
         corvanta::timeline::range_length(state.document.timeline.clips, state.document.in_point, state.document.out_point);
-    auto row = ui::row(
-        {hgap(24), look::label("|", 13, look::kMuted), hgap(8), look::label("IN:", 12, look::kMuted),
-         look::label(time_text(state.document.in_point), 12, look::kAccent), hgap(4), look::label("OUT:", 12, look::kMuted),
-         look::label(time_text(state.document.out_point), 12, look::kAccent), hgap(4),
-         look::label(fmt::format("({:.1f}s)", corvanta::timeline::shown_tenth_seconds(length)), 12, look::kSecondary)});
-    row.align_y(ui::Align::Center).id("header.range");
-    return row;
+    const std::string in = time_text(state.document.in_point), out = time_text(state.document.out_point);
+    const std::string seconds = fmt::format("({:.1f}s)", corvanta::timeline::shown_tenth_seconds(length));
+    auto form = [&](bool separator, bool with_in, bool with_out, bool with_length) {
+        std::vector<ui::Element> parts{hgap(24)};
+        if (separator) parts.insert(parts.end(), {look::label("|", 13, look::kMuted), hgap(8)});
+        if (with_in) parts.insert(parts.end(), {look::label("IN:", 12, look::kMuted), look::label(in, 12, look::kAccent)});
+        if (with_in && with_out) parts.push_back(hgap(4));
+        if (with_out) parts.insert(parts.end(), {look::label("OUT:", 12, look::kMuted), look::label(out, 12, look::kAccent)});
+        if (with_length) parts.insert(parts.end(), {hgap(4), look::label(seconds, 12, look::kSecondary)});
+        auto row = ui::row(std::move(parts));
+        row.align_y(ui::Align::Center);
+        return row;
+    };
+    // In a narrow window the range gives way part by part, what tells least first: the length (the
+    // timeline's export pill shows it too), an end left at the video's start or end, then the
+    // separator. What the user set stays whole; a range shown short is whole on hover.
+    const bool both = in_set && out_set;
+    std::vector<ui::Element> forms{form(true, true, true, true), form(true, true, true, false)};
+    if (!both) forms.push_back(form(true, in_set, out_set, false));
+    forms.push_back(form(false, in_set, out_set, false));
+    auto range = ui::first_fitting(std::move(forms));
+    range.id("header.range");
+    return ui::fitted_forms(range, tooltip_text(fmt::format("IN: {} OUT: {} {}", in, out, seconds), 12), ui::TooltipSide::Bottom);
 }
 
 }  // namespace

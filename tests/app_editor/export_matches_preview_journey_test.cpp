@@ -279,20 +279,8 @@ TEST_P(ExportMatchesPreview, ThreeFramesOfTheFileAreThePreviewAtTheirInstants) {
         return grey_clip(fmt::format("{}_{}x{}_{}.mp4", name, clip_w, clip_h, c.clip_fps), kSeconds, clip_w, clip_h, c.clip_fps);
     };
     // The GPU looks draw with the assets the build puts beside the program, on headless GL.
-    struct LookAssets {
-        bool on;
-        explicit LookAssets(bool o) : on(o) {
-            if (!on) return;
-            unsetenv("DISPLAY");
-            unsetenv("WAYLAND_DISPLAY");
-            setenv("KELVO_ASSETS_DIR", corvanta::testing::kelvo_asset_root(), 1);
-        }
-        ~LookAssets() {
-            if (on) unsetenv("KELVO_ASSETS_DIR");
-        }
-        LookAssets(const LookAssets&) = delete;
-        LookAssets& operator=(const LookAssets&) = delete;
-    } assets(c.look != nullptr);
+    std::optional<corvanta::testing::HeadlessLookEnv> look_env;
+    if (c.look) look_env.emplace();
     const fs::path clip = grey("export_matches_preview");
     ASSERT_FALSE(clip.empty());
     const fs::path second = c.group_offset != 0 || c.gap > 0 ? grey("export_matches_preview_second") : fs::path{};

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <thread>
 
-#include "common/source_paths.h"
+#include "common/scoped_env.h"
 #include "compositor/gpu_effects/offscreen_target.h"
 #include "editor_gestures.h"
 #include "export_driving.h"
@@ -24,12 +24,7 @@ namespace corvanta::app::editor_testing {
 // beside the program; a scripted player and a stand-in file chooser.
 class GpuLayerJourney : public ::testing::Test {
 protected:
-    void SetUp() override {
-        unsetenv("DISPLAY");
-        unsetenv("WAYLAND_DISPLAY");
-        setenv("KELVO_ASSETS_DIR", corvanta::testing::kelvo_asset_root(), 1);
-    }
-    void TearDown() override { unsetenv("KELVO_ASSETS_DIR"); }
+    corvanta::testing::HeadlessLookEnv look_env;
     std::shared_ptr<ScriptedOpener> opener = std::make_shared<ScriptedOpener>();
     FakeZenity zenity;
 };

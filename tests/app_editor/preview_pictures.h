@@ -13,6 +13,7 @@
 #include "app/export_state/export_options.h"
 #include "app/state/editor_view_state.h"
 #include "common/review_png.h"
+#include "common/scoped_env.h"
 #include "common/source_paths.h"
 #include "compositor/canvas/render_pass.h"
 #include "compositor/drawing/cairo_frame.h"
@@ -394,14 +395,15 @@ class GpuExportJourney : public ExportJourney<Param> {
 protected:
     void SetUp() override {
         ExportJourney<Param>::SetUp();
-        unsetenv("DISPLAY");
-        unsetenv("WAYLAND_DISPLAY");
-        setenv("KELVO_ASSETS_DIR", corvanta::testing::kelvo_asset_root(), 1);
+        look_env_.emplace();
     }
     void TearDown() override {
-        unsetenv("KELVO_ASSETS_DIR");
+        look_env_.reset();
         ExportJourney<Param>::TearDown();
     }
+
+private:
+    std::optional<corvanta::testing::HeadlessLookEnv> look_env_;
 };
 
 // The pixels the preview paints for the layout's element i alone, at the preview's size: true where

@@ -17,6 +17,7 @@
 #include "app/state/editor_view_state.h"
 #include "app_editor/gpu_layer_picture.h"
 #include "common/review_png.h"
+#include "common/scoped_env.h"
 #include "compositor/presets/builtin_presets.h"
 #include "segment_pictures.h"
 #include "ui/traverse.h"
@@ -41,14 +42,15 @@ protected:
     void SetUp() override {
         StravaExportJourney::SetUp();
         // The GPU looks' layers drawn headless, with the assets the build puts beside the program.
-        unsetenv("DISPLAY");
-        unsetenv("WAYLAND_DISPLAY");
-        setenv("KELVO_ASSETS_DIR", corvanta::testing::kelvo_asset_root(), 1);
+        look_env_.emplace();
     }
     void TearDown() override {
-        unsetenv("KELVO_ASSETS_DIR");
+        look_env_.reset();
         StravaExportJourney::TearDown();
     }
+
+private:
+    std::optional<corvanta::testing::HeadlessLookEnv> look_env_;
 };
 
 // The solid pixels of a window-sized GPU layer picture inside `box` (window pixels).

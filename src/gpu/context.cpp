@@ -5,10 +5,12 @@
 #include <epoxy/egl.h>
 #include <epoxy/gl.h>
 #include <fmt/format.h>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/log.h"
 #include "gpu/rasterizer_threads.h"
@@ -142,7 +144,36 @@ void let_go_own_display(unsigned slot) {
     own.display = EGL_NO_DISPLAY;
 }
 
+// What is let go of as each live headless context ends (see at_current_context_end).
+using Releases = std::vector<std::function<void(bool)>>;
+std::mutex g_ends_mutex;
+std::map<EGLContext, Releases>& context_ends() {
+    static auto& ends = *new std::map<EGLContext, Releases>();  // guarded by g_ends_mutex
+    return ends;
+}
+
+void run_context_ends(EGLContext context) {
+    Releases releases;
+    {
+        std::lock_guard lock(g_ends_mutex);
+        auto node = context_ends().extract(context);
+        if (node.empty()) return;
+        releases = std::move(node.mapped());
+    }
+    // Outside the lock: a release may keep something for another context.
+    const bool current = eglGetCurrentContext() == context;
+    for (auto& release : releases) release(current);
+}
+
 }  // namespace
+
+bool at_current_context_end(std::function<void(bool current)> release) {
+    std::lock_guard lock(g_ends_mutex);
+    auto found = context_ends().find(eglGetCurrentContext());
+    if (found == context_ends().end()) return false;
+    found->second.push_back(std::move(release));
+    return true;
+}
 
 struct HeadlessContext::Impl {
     EGLDisplay display = EGL_NO_DISPLAY;  // held while set
@@ -151,6 +182,7 @@ struct HeadlessContext::Impl {
     ~Impl() {
         if (display == EGL_NO_DISPLAY) return;
         if (context != EGL_NO_CONTEXT) {
+            run_context_ends(context);
             if (eglGetCurrentContext() == context) eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
             eglDestroyContext(display, context);
         }
@@ -188,6 +220,10 @@ Result<std::unique_ptr<HeadlessContext>> HeadlessContext::create(std::optional<u
         EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
     impl->context = eglCreateContext(impl->display, config, EGL_NO_CONTEXT, context_attribs);
     if (impl->context == EGL_NO_CONTEXT) return fail(egl_error("eglCreateContext (OpenGL 4.5 core)"));
+    {
+        std::lock_guard lock(g_ends_mutex);
+        context_ends()[impl->context];
+    }
     std::unique_ptr<HeadlessContext> ctx(new HeadlessContext(std::move(impl)));
     if (auto s = ctx->make_current(); !s) return tl::unexpected(s.error());
     set_offscreen_conventions();

@@ -1,6 +1,7 @@
 #pragma once
 // OpenGL 4.5 core contexts: headless on EGL (export, tests; works with no display) and from an
 // SDL window (the GUI). A GL object belongs to the context it was made in.
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -65,6 +66,12 @@ private:
     SDL_Window* window_;
     void* context_;
 };
+
+// Lets go of what was kept for the headless context current on this thread as that context ends,
+// before it goes: `release(true)` where it is still current on the ending thread (its GL objects
+// may be deleted in it), `release(false)` where it is not (they die with it; nothing may address
+// them). False, keeping nothing, where the current context is not a headless one.
+bool at_current_context_end(std::function<void(bool current)> release);
 
 // Offscreen targets follow the shaders' convention: clip-space y = +1 is the top of the image and
 // lands in row 0 of the target texture, and texture coordinate v = 0 samples row 0 (glClipControl

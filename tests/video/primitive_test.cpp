@@ -2,9 +2,11 @@
 #include "video/mpv/primitive.h"
 
 #include <cstdlib>
+#include <epoxy/egl.h>
 #include <epoxy/gl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <memory>
 
 #include "gpu/context.h"
 #include "gpu/resources.h"
@@ -315,6 +317,54 @@ TEST_F(VideoPipelineGl, StitchPipelineIsBuiltOnceOnlyWithASourceInsideTheMarker)
     EXPECT_GT(px[(16 * 64 + 32) * 4], 200);
     EXPECT_EQ(px[(16 * 64 + 32) * 4 + 3], 255);
     p->on_stitch_build = nullptr;
+}
+
+// The frame shown by the pipeline of the current context, 640 x 360 (about 1 MB); what the test
+// holds of it does not keep it.
+std::weak_ptr<const std::vector<std::uint8_t>> show_frame(std::uint8_t shade) {
+    auto frame = std::make_shared<const std::vector<std::uint8_t>>(std::size_t(640) * 360 * 4, shade);
+    VideoPipeline* p = pipeline_for_current_context();
+    if (!p) return {};
+    p->upload_frame(frame, 640, 360);
+    return frame;
+}
+
+// What a headless context kept for its video, the pipeline and the frame it last showed, goes with
+// the context, whether the context is current as it ends or another one is; that other one keeps
+// its own, still current.
+TEST(VideoPipelineContexts, WhatAContextKeptGoesWithIt) {
+    const std::size_t kept = kept_pipelines();
+    std::vector<std::weak_ptr<const std::vector<std::uint8_t>>> frames;
+    for (int i = 0; i < 4; ++i) {
+        auto ctx = gpu::HeadlessContext::create();
+        ASSERT_TRUE(ctx) << ctx.error().message;
+        frames.push_back(show_frame(std::uint8_t(i)));
+        EXPECT_FALSE(frames.back().expired()) << "the pipeline holds the frame it shows";
+        EXPECT_EQ(kept_pipelines(), kept + 1);
+    }
+    EXPECT_EQ(kept_pipelines(), kept);
+    for (std::size_t i = 0; i < frames.size(); ++i) EXPECT_TRUE(frames[i].expired()) << "context " << i;
+
+    auto first = gpu::HeadlessContext::create();
+    ASSERT_TRUE(first) << first.error().message;
+    const auto first_frame = show_frame(1);
+    auto second = gpu::HeadlessContext::create();
+    ASSERT_TRUE(second) << second.error().message;
+    const auto second_frame = show_frame(2);
+    VideoPipeline* second_pipeline = pipeline_for_current_context();
+    ASSERT_NE(second_pipeline, nullptr);
+    const EGLContext current = eglGetCurrentContext();
+    EXPECT_EQ(kept_pipelines(), kept + 2);
+    first->reset();
+    EXPECT_EQ(kept_pipelines(), kept + 1);
+    EXPECT_TRUE(first_frame.expired());
+    EXPECT_FALSE(second_frame.expired());
+    EXPECT_EQ(eglGetCurrentContext(), current);
+    EXPECT_EQ(pipeline_for_current_context(), second_pipeline);
+    EXPECT_TRUE(glIsTexture(second_pipeline->texture_id()));
+    second->reset();
+    EXPECT_EQ(kept_pipelines(), kept);
+    EXPECT_TRUE(second_frame.expired());
 }
 
 }  // namespace

@@ -6,9 +6,11 @@
 #include <epoxy/egl.h>
 #include <epoxy/gl.h>
 #include <map>
+#include <mutex>
 #include <tbb/task_arena.h>
 
 #include "core/log.h"
+#include "gpu/context.h"
 #include "gpu/resources.h"
 #include "gpu_diagnostics/backend_choice.h"
 #include "panoweld/nv12/bgra_stitcher.h"
@@ -381,13 +383,37 @@ void VideoPipeline::draw() {
     glEnable(GL_BLEND);
 }
 
+namespace {
+// One pipeline per GL context (GL objects belong to one context). A headless context's goes with
+// it; the others' live as long as the process, never destroyed: at exit no context is current.
+std::mutex g_pipelines_mutex;
+std::map<void*, std::unique_ptr<VideoPipeline>>& pipelines() {
+    static auto& kept = *new std::map<void*, std::unique_ptr<VideoPipeline>>();  // guarded by g_pipelines_mutex
+    return kept;
+}
+
+void let_go_pipeline(void* key, bool current) {
+    std::unique_ptr<VideoPipeline> gone;
+    {
+        std::lock_guard lock(g_pipelines_mutex);
+        auto node = pipelines().extract(key);
+        if (node.empty()) return;
+        gone = std::move(node.mapped());
+    }
+    if (gone && !current) gone->abandon();
+}
+}  // namespace
+
+std::size_t kept_pipelines() {
+    std::lock_guard lock(g_pipelines_mutex);
+    return pipelines().size();
+}
+
 VideoPipeline* pipeline_for_current_context() {
-    // One pipeline per GL context (GL objects belong to one context); they live as long as the process.
-    // Never destroyed: at exit no context is current any more.
-    static auto& pipelines = *new std::map<void*, std::unique_ptr<VideoPipeline>>();
+    std::lock_guard lock(g_pipelines_mutex);
     void* key = eglGetCurrentContext();
     if (!key) key = reinterpret_cast<void*>(1);  // a non-EGL window context: the GUI has only one
-    auto& slot = pipelines[key];
+    auto& slot = pipelines()[key];
     if (slot && !glIsTexture(slot->texture_id())) {
         // A new context at the address of a destroyed one: its objects died with it.
         slot->abandon();
@@ -397,10 +423,11 @@ VideoPipeline* pipeline_for_current_context() {
         auto p = VideoPipeline::create(1920, 1080);
         if (!p) {
             log::error(k_log, "video pipeline could not be created: {}", p.error().message);
-            pipelines.erase(key);
+            pipelines().erase(key);
             return nullptr;
         }
         slot = std::move(*p);
+        (void)gpu::at_current_context_end([key](bool current) { let_go_pipeline(key, current); });
     }
     return slot.get();
 }

@@ -3,6 +3,7 @@
 // BGRA frame and draws it as a textured quad, plain or, for 360 recordings, stitched from the two
 // fisheye lens images on the fly (on a software renderer by the CPU, then shown as a plain picture).
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -138,8 +139,11 @@ private:
     unsigned grey_lenses_ = 0;
 };
 
-// The pipeline of the GL context current on this thread, made on first use at 1920 x 1080.
+// The pipeline of the GL context current on this thread, made on first use at 1920 x 1080; a
+// headless context's is let go of as the context ends.
 [[nodiscard]] VideoPipeline* pipeline_for_current_context();
+// The pipelines kept now: one for each context that has drawn video and not ended.
+[[nodiscard]] std::size_t kept_pipelines();
 
 // How the picture sits in the widget.
 enum class ContentFit : std::uint8_t { Contain, Cover, Fill, None, ScaleDown };

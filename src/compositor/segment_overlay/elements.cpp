@@ -62,6 +62,11 @@ namespace {
 // Both casings and the smoothing of the ink's edge come on top of the probe's boxes.
 float card_gap() { return std::fmax(legible_px(8.0f), 6.0f); }
 
+// Whether `b` comes nearer `o` than `gap`, overlapping or not.
+bool meets(const RectF& b, const RectF& o, float gap) {
+    return b.x < o.x + o.w + gap && o.x < b.x + b.w + gap && b.y < o.y + o.h + gap && o.y < b.y + b.h + gap;
+}
+
 // On a narrow square file the cards grown for their texts keep their laid-out width: grown whole
 // they stood as wide as on a 720 px file in a frame a quarter narrower. They grow in height only as
 // far as their raised texts need to keep apart, found to
@@ -196,9 +201,6 @@ struct BannerKey {
 // progress cards below it (`below`, as they stand); none where no step within `reach` does.
 std::optional<PointF> step_leaving_room(const RectF& box, std::span<const RectF> keep_clear, std::span<const RectF> giving_way,
                                         std::span<const CardBelow> below, const RectF& room, float gap, int reach) {
-    const auto meets = [&](const RectF& b, const RectF& o) {
-        return b.x < o.x + o.w + gap && o.x < b.x + b.w + gap && b.y < o.y + o.h + gap && o.y < b.y + b.h + gap;
-    };
     std::vector<RectF> around{keep_clear.begin(), keep_clear.end()};
     for (const auto& c : below) around.push_back(c.card);
     around.emplace_back();
@@ -207,7 +209,7 @@ std::optional<PointF> step_leaving_room(const RectF& box, std::span<const RectF>
             if (d == 0 && dy < 0) continue;
             const RectF moved{box.x, box.y + float(dy), box.w, box.h};
             if (moved.y < room.y || moved.y + moved.h > room.y + room.h) continue;
-            if (std::any_of(keep_clear.begin(), keep_clear.end(), [&](const RectF& o) { return meets(moved, o); })) continue;
+            if (std::any_of(keep_clear.begin(), keep_clear.end(), [&](const RectF& o) { return meets(moved, o, gap); })) continue;
             around.back() = moved;
             if (std::all_of(giving_way.begin(), giving_way.end(),
                             [&](const RectF& g) { return giving_way_step(g, around, room, gap).has_value(); }))
@@ -288,9 +290,6 @@ PointF banner_step(const DrawTarget& frame, const RectF& banner, std::span<const
             };
             if (!closed_up_at(at)) {
                 const float half = 0.5f * gap;
-                const auto meets = [&](const RectF& b, const RectF& o) {
-                    return b.x < o.x + o.w + half && o.x < b.x + b.w + half && b.y < o.y + o.h + half && o.y < b.y + b.h + half;
-                };
                 const auto side = [&](const CardBelow& c) { return c.card.y + 0.5f * c.card.h < at.y + 0.5f * at.h; };
                 const bool cards_above = std::any_of(below.begin(), below.end(), side);
                 const bool cards_under = !std::all_of(below.begin(), below.end(), side);
@@ -300,7 +299,8 @@ PointF banner_step(const DrawTarget& frame, const RectF& banner, std::span<const
                         if ((dy > 0 && !cards_above) || (dy < 0 && !cards_under)) continue;
                         const RectF moved{at.x, at.y + float(dy), at.w, at.h};
                         if (moved.y < room.y + half || moved.y + moved.h > room.y + room.h - half) continue;
-                        if (std::none_of(keep_clear.begin(), keep_clear.end(), [&](const RectF& o) { return meets(moved, o); }))
+                        if (std::none_of(keep_clear.begin(), keep_clear.end(),
+                                         [&](const RectF& o) { return meets(moved, o, half); }))
                             steps.push_back(dy);
                     }
                 const auto moved_to = [&](int dy) { return closed_up_at({at.x, at.y + float(dy), at.w, at.h}); };
@@ -344,10 +344,7 @@ float banner_slide(const DrawTarget& frame, const RectF& banner, std::span<const
         const RectF room = layout_room(frame);
         const auto clear_at = [&](float dx) {
             const RectF moved{box->x + dx, box->y, box->w, box->h};
-            return std::none_of(keep_clear.begin(), keep_clear.end(), [&](const RectF& o) {
-                return moved.x < o.x + o.w + gap && o.x < moved.x + moved.w + gap && moved.y < o.y + o.h + gap &&
-                       o.y < moved.y + moved.h + gap;
-            });
+            return std::none_of(keep_clear.begin(), keep_clear.end(), [&](const RectF& o) { return meets(moved, o, gap); });
         };
         if (!clear_at(0.0f)) {
             const int reach = static_cast<int>(std::ceil(2.0f * gap));
@@ -389,9 +386,6 @@ float banner_rise(const DrawTarget& frame, const RectF& banner, std::span<const 
     if (const auto& box = ink.box()) {
         const float gap = card_gap();
         const RectF room = layout_room(frame);
-        const auto meets = [&](const RectF& b, const RectF& o) {
-            return b.x < o.x + o.w + gap && o.x < b.x + b.w + gap && b.y < o.y + o.h + gap && o.y < b.y + b.h + gap;
-        };
         const auto cards_fit = [&](float up, bool squeezed) {
             std::vector<RectF> around{keep_clear.begin(), keep_clear.end()};
             around.push_back({box->x, box->y - up, box->w, box->h});
@@ -402,7 +396,7 @@ float banner_rise(const DrawTarget& frame, const RectF& banner, std::span<const 
         const auto stays_clear = [&](float up) {
             const RectF risen{box->x, box->y - up, box->w, box->h};
             return std::none_of(keep_clear.begin(), keep_clear.end(),
-                                [&](const RectF& o) { return meets(risen, o) && !meets(*box, o); });
+                                [&](const RectF& o) { return meets(risen, o, gap) && !meets(*box, o, gap); });
         };
         if (!cards_fit(0.0f, false)) {
             // Its own casing and smoothed edge stay inside the frame: half the gap between two inks.

@@ -112,7 +112,10 @@ bool drawn_within_bounds(const Node& n, const Theme& theme, Rect& box) {
 // `moved`: inside a scrolled or transformed area, where layout bounds are not where things show.
 void damage_of(const Node& a, const Node& b, const Theme& theme, bool moved, ViewDamage& out) {
     if (out.whole || &a == &b) return;
-    if (!same_values(a, b) || !same_handlers(a, b) || !same_menus(a, b) || !same_styles(a, b, theme)) {
+    // A part moved or resized by a change beside it (the icons and the card of a notice whose text
+    // got shorter) draws elsewhere although nothing of its own changed.
+    if (!same_values(a, b) || !same_handlers(a, b) || !same_menus(a, b) || !same_styles(a, b, theme) ||
+        !(a.bounds == b.bounds)) {
         // A part that draws only inside its boxes (a readout whose text and width changed, and the
         // neighbours it moved) repaints where it was and where it is.
         Rect box = a.bounds;

@@ -2,6 +2,7 @@
 // New, another opened), one about a file when no clip holds the file any more, one about a file the
 // project refused when another video joins it, and a notice about the project opened comes again
 // when it is opened again.
+#include <fstream>
 #include <gtest/gtest.h>
 
 #include "app/state/camera_edit_state.h"
@@ -173,6 +174,48 @@ TEST_F(NoticeLifecycle, ARefusedRecordingsNoticeGoesWhenAnotherVideoOpensOrThePr
     if (HasFatalFailure()) return;
     new_project();
     EXPECT_FALSE(refusal_shown(d.state())) << ::testing::PrintToString(notices(d.state()));
+}
+
+
+// A notice over a lasting one of another length, and the lasting one back when it has passed: the
+// window repaints the card that goes and the card that comes, icons and close button included, or
+// the old card's icon and close button stay on screen beside the new text.
+TEST_F(NoticeLifecycle, ANoticeOfAnotherLengthRepaintsTheCardItReplaces) {
+    const fs::path not_a_ride = test_home() / "not_a_ride.mp4", cut_project = test_home() / "Cut Short.cvproj";
+    std::ofstream(not_a_ride) << "no ride in here";
+    std::ofstream(cut_project) << R"({"version": "2.0", "name": "Cut)";
+    const auto shown = [&](std::string_view start) {
+        return [start](const AppState& s) { return s.editor.status_notice && s.editor.status_notice->text.starts_with(start); };
+    };
+    // Repainted: the whole window, or areas holding where the card was and where it is.
+    const auto repainted = [](const ui::ViewDamage& damage, const ui::Rect& r) {
+        return damage.whole || std::any_of(damage.areas.begin(), damage.areas.end(), [&](const ui::Rect& a) {
+                   return r.x >= a.x && r.y >= a.y && r.right() <= a.right() && r.bottom() <= a.bottom();
+               });
+    };
+
+    zenity.answer_telemetry(not_a_ride);
+    ASSERT_TRUE(click_menu(d, "File", "Import Telemetry..."));
+    ASSERT_TRUE(run_until(d, shown("This telemetry file type is not supported")));
+    d.advance(300ms, 50ms);
+    ASSERT_TRUE(shown("This telemetry file type is not supported")(d.state())) << "a lasting notice";
+    const ui::Rect lasting = d.find("toast")->bounds;
+
+    // Opened by its key, so that no menu repaints the window meanwhile.
+    zenity.answer_project(cut_project);
+    (void)d.runtime().take_view_damage();
+    d.key('o', ui::Modifiers{.ctrl = true});
+    ASSERT_TRUE(run_until(d, shown("Failed to open project")));
+    const ui::Rect passing = d.find("toast")->bounds;
+    ASSERT_NE(lasting.width, passing.width);
+    const ui::ViewDamage covered = d.runtime().take_view_damage();
+    EXPECT_TRUE(repainted(covered, lasting)) << "the lasting card under the new one";
+    EXPECT_TRUE(repainted(covered, passing)) << "the new card";
+
+    ASSERT_TRUE(run_until(d, shown("This telemetry file type is not supported"), 10s));
+    const ui::ViewDamage back = d.runtime().take_view_damage();
+    EXPECT_TRUE(repainted(back, passing)) << "the card that passed";
+    EXPECT_TRUE(repainted(back, d.find("toast")->bounds)) << "the lasting card back";
 }
 
 }  // namespace

@@ -200,6 +200,63 @@ TEST(ViewChange, DamageTable) {
     }
 }
 
+// Parts that moved or changed size because a text beside them changed: each repaints where it was
+// and where it is now, else the window keeps the old picture of it (a notice whose text got shorter
+// showed the close button and icon of the longer one outside its new card).
+TEST(ViewChange, PartsMovedByAChangeRepaintWhereTheyWereAndAre) {
+    const auto notice = [](const std::string& said) {
+        auto card = container(row({text("x"), text(said), button(text("close")).on_press(Msg(Count{}))}).spacing(8));
+        card.background(Color{0.9f, 0.3f, 0.3f, 0.15f});
+        auto layer = container(card);
+        layer.width(Length::fill()).align_x(Align::Center);
+        return column({text("Corvanta"), layer});
+    };
+    const auto beside = [](const std::string& said) {
+        return column({row({text(said), button(text("Save")).on_press(Msg(Count{}))}).spacing(8), text("below")});
+    };
+    struct Case {
+        const char* name;
+        std::function<Element(const std::string&)> view;
+        std::string shown, next;
+    };
+    const std::string longer = "This telemetry file type is not supported. Import a GPX or FIT file.";
+    const std::string shorter = "Failed to open video: not a video file.";
+    const Case cases[] = {
+        {"a centred notice whose text got shorter", notice, longer, shorter},
+        {"a centred notice whose text got longer", notice, shorter, longer},
+        {"a button after a text that got longer", beside, shorter, longer},
+        {"a button after a text that got shorter", beside, longer, shorter},
+    };
+    const Theme theme;
+    const auto inside = [](const Rect& in, const Rect& out) {
+        return in.x >= out.x && in.y >= out.y && in.right() <= out.right() && in.bottom() <= out.bottom();
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::ViewHarness shown(c.view(c.shown));
+        testing::ViewHarness next(c.view(c.next));
+        const ViewDamage d = view_damage(shown.root(), next.root(), theme);
+        // Still a repaint of parts, not of the window.
+        ASSERT_FALSE(d.whole) << d.whole_at;
+        const auto repainted = [&](const Rect& r) {
+            return std::any_of(d.areas.begin(), d.areas.end(), [&](const Rect& a) { return inside(r, a); });
+        };
+        int moved = 0;
+        const std::function<void(const Node&, const Node&)> walk = [&](const Node& a, const Node& b) {
+            if (!(a.bounds == b.bounds) || a.text.content != b.text.content) {
+                ++moved;
+                EXPECT_TRUE(repainted(a.bounds)) << a.path << " where it was";
+                EXPECT_TRUE(repainted(b.bounds)) << b.path << " where it is";
+            }
+            ASSERT_EQ(a.children.size(), b.children.size());
+            for (std::size_t i = 0; i < a.children.size(); ++i)
+                if (a.children[i] && b.children[i]) walk(a.children[i].node(), b.children[i].node());
+        };
+        walk(shown.root(), next.root());
+        EXPECT_GT(moved, 1);  // the text and a neighbour at least
+    }
+}
+
 // A canvas whose new program paints what the shown one painted keeps its texture across rebuilds.
 TEST(ViewChange, RebuildsRepaintOnlyCanvasesThatPaintDifferently) {
     Application<St, Msg> app = polling_app();

@@ -478,6 +478,10 @@ const Way kWays[] = {
      [](const fs::path& f, const std::vector<Sample>& s) {
          return stored(s, f, R"({"type": "dji_mp4_metadata", "path": "/clips/DJI_0001.MP4"})");
      }},
+    {"a clip's own GPS kept in a project", all_but({Rule::NotANumber}),
+     [](const fs::path& f, const std::vector<Sample>& s) {
+         return stored(s, f, R"({"type": "embedded_video", "path": "/clips/GX010001.MP4", "format": "gopro_gpmf"})");
+     }},
     {"a Strava ride in a recovered autosave", all_but({Rule::NotANumber}),
      [](const fs::path& f, const std::vector<Sample>& s) {
          const fs::path file = f / "autosave.cvproj";

@@ -210,6 +210,84 @@ TEST_F(LifecycleJourney, ASaveIntoAMissingFolderShowsTheWriteError) {
 }
 
 // The editor that gets killed: runs only as the child process of the journey below.
+// File > Open Project on unsaved work, answered Don't Save, of a file that does not open: the work
+// stays open with its edits and its undo, and so does its crash copy, until another project has
+// truly taken its place.
+TEST_F(LifecycleJourney, AProjectThatDoesNotOpenLeavesTheWorkAndItsCrashCopy) {
+    const fs::path clip = make_clip("journey_kept.mp4", 1);
+    ASSERT_FALSE(clip.empty());
+    const fs::path whole = test_home() / "Whole.cvproj";
+    const fs::path ride = make_gpx("journey_kept_ride.gpx", 60);
+    {
+        DialogAnswers answers(clip, whole);
+        JourneyDriver d(editor(opener), {1400, 900});
+        ASSERT_TRUE(d.click("Open Video"));
+        ASSERT_TRUE(run_until(d, [&](const AppState&) { return !d.state().document.timeline.clips.empty(); }));
+        d.key('s', ui::Modifiers{.ctrl = true});
+        ASSERT_TRUE(run_until(d, [&](const AppState&) { return !d.state().lifecycle.has_unsaved_changes; }));
+    }
+    const std::string written = [&] {
+        std::ifstream in(whole, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }();
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"an empty file", "", false},
+        {"a project cut short", written.substr(0, written.size() / 2), false},
+        {"a string where a number goes", R"({"version": "2.0", "name": "x", "timeline": {"last_position": "soon"}})", false},
+        {"a ride's bytes under a project's name", std::string("\x0e\x10\x43\x08.FIT\xff\x00", 10), false},
+        {"a project that opens", written, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path chosen = test_home() / "Chosen.cvproj";
+        std::ofstream(chosen, std::ios::binary) << c.bytes;
+        DialogAnswers answers(clip, test_home() / "unused.cvproj");
+        answers.answer_project(chosen);
+        JourneyDriver d(editor(opener), {1400, 900});
+        ASSERT_TRUE(d.click("Open Video"));
+        ASSERT_TRUE(run_until(d, [&](const AppState&) { return !d.state().document.timeline.clips.empty(); }));
+        answers.answer_telemetry(ride);
+        ASSERT_TRUE(click_menu(d, "File", "Import Telemetry..."));
+        ASSERT_TRUE(run_until(d, [](const AppState& s) { return !s.document.track_manager.entries.empty(); }));
+        ASSERT_TRUE(choose(d, "header.sport", "Running"));
+        press(d, ']');  // a nudge of the ride: an edit to take back
+        const double nudged = d.state().document.track_manager.entries.front().offset_seconds;
+        ASSERT_NE(nudged, 0.0);
+        d.advance(31s, 500ms);                                       // the autosave timer
+        while (!d.state().lifecycle.last_autosave && d.settle()) {}  // written on a worker
+        ASSERT_TRUE(d.state().lifecycle.autosave_slot);
+        const fs::path crash_copy = d.state().lifecycle.autosave_slot->path;
+        ASSERT_TRUE(fs::exists(crash_copy));
+
+        ASSERT_TRUE(click_menu(d, "File", "Open Project..."));
+        ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.lifecycle.show_unsaved_dialog; }));
+        ASSERT_TRUE(d.click("unsaved.dont_save"));
+        ASSERT_TRUE(run_until(d, [](const AppState& s) { return !s.lifecycle.opening && !s.lifecycle.show_unsaved_dialog; }));
+        d.advance(300ms, 50ms);
+        const AppState& s = d.state();
+        if (c.opens) {
+            EXPECT_EQ(s.lifecycle.project_path, chosen);
+            EXPECT_FALSE(fs::exists(crash_copy)) << "the work let go is not offered back";
+            continue;
+        }
+        ASSERT_TRUE(s.editor.status_notice);
+        EXPECT_TRUE(s.editor.status_notice->text.starts_with("Failed to open project: ")) << s.editor.status_notice->text;
+        EXPECT_EQ(s.document.timeline.clips.size(), 1u);
+        EXPECT_EQ(project_io::build_project(s).sport, telemetry::SportType::Running);
+        EXPECT_TRUE(s.lifecycle.has_unsaved_changes);
+        EXPECT_TRUE(fs::exists(crash_copy)) << "the work still open lost its crash copy";
+        ASSERT_EQ(s.document.track_manager.entries.size(), 1u);
+        EXPECT_EQ(s.document.track_manager.entries.front().offset_seconds, nudged);
+        press(d, 'z', true);  // Undo takes the nudge back
+        EXPECT_EQ(d.state().document.track_manager.entries.front().offset_seconds, 0.0);
+    }
+}
+
 TEST(CrashRecoveryChild, EditsUntilKilled) {
     const char* state_home = std::getenv("CV_PARENT_STATE_HOME");
     if (!state_home) GTEST_SKIP() << "started by CrashRecovery.KilledEditorOffersItsWorkAtTheNextStart";

@@ -488,7 +488,11 @@ void recover_autosave(AppState& state) {
 // Whole state: goes on with the waiting action (new project, open, close).
 Task unsaved_dialog_dont_save(AppState& state) {
     state.lifecycle.show_unsaved_dialog = false;
-    discard_autosaves(state);  // the user let the work go: it is not offered back at the next start
+    // The user let the work go: it is not offered back at the next start. An open lets it go once
+    // the other project has opened (project_file_read): a file that does not open leaves the work
+    // open, and its crash copy with it.
+    const auto& pending = state.lifecycle.pending_unsaved_action;
+    if (!pending || pending->kind != UnsavedChangesAction::Kind::OpenProject) discard_autosaves(state);
     return continue_pending_action(state, false);
 }
 

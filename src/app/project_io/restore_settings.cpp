@@ -86,10 +86,30 @@ void restore_styles(AppState& state, const compositor::overlay_records::ProjectO
         ov::colour_text(resolve_colour(styles.custom_gradient_accent_color, prefs.custom_gradient_accent_color_hex));
 }
 
+// A stored size that no edit makes (none, zero, negative, past the resize handles' reach) drew the
+// element nowhere or past the frame. Settled here, the preview and the export draw it alike: a width
+// that is no size at all is a new element's, a height that is none follows the width and the kind's
+// shape, and either is held at the handles' largest.
+void settle_size(compositor::layout::OverlayElement& e) {
+    constexpr float largest = 1.2f;
+    auto& size = e.size;
+    const compositor::layout::NormalizedSize stored = size;
+    if (!(size.width > 0)) size.width = compositor::layout::NormalizedSize{}.width;
+    size.width = std::fmin(size.width, largest);
+    if (size.height && !(*size.height > 0)) size.height.reset();
+    if (size.height) size.height = std::fmin(*size.height, largest);
+    if (size == stored) return;
+    log::event(log::Level::Warn, "overlay_visibility_debug", "overlay element with an impossible size: settled",
+               {{"overlay", compositor::layout::stored_name(e.overlay_type)},
+                {"stored_width", stored.width},
+                {"width", size.width}});
+}
+
 void restore_layout(AppState& state, const compositor::overlay_records::ProjectOverlay& overlay) {
     namespace ol = compositor::layout::overlay_layout;
     auto& settings = state.document.overlay;
     settings.layout = overlay.layout;
+    for (auto& e : settings.layout.elements) settle_size(e);
     ol::fill_project_layout(settings.layout);
     settings.aspect_ratio = static_cast<std::uint8_t>(overlay.active_aspect);
     handlers::rebuild_overlay_bars(state.editor, state.document);  // the timed overlays' lanes

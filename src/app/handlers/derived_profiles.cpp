@@ -9,6 +9,7 @@
 
 #include "app/handlers/playback_controls.h"
 #include "app/handlers/profile_builds.h"
+#include "app/handlers/refresh.h"
 #include "app/profiles/track_fingerprint.h"
 #include "app/project_io/handler_calls.h"
 #include "app/state/derived_profiles.h"
@@ -272,6 +273,7 @@ void laps_from(AppState& state, TrackPrints& prints) {
             [track = e->track, w = *window] { return lap_route(track, w); });
     c.track_outline = outline;
     c.invalidate();
+    fit_route_map_boxes(state);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "app/state/track_queries.h"
 #include "app/steps/np_calculator.h"
 #include "compositor/canvas/settings_edits.h"
+#include "compositor/layout/overlay_layout.h"
 #include "compositor/layout/route_profile.h"
 #include "telemetry/ride_progress.h"
 
@@ -114,6 +115,19 @@ void refresh_export_range(AppState& state) {
     // The Exported Range scopes count from the In point's values, in the preview and the export.
     state.overlay_canvas.set_export_range_start(range.valid ? export_range_start(state.document, state.document.in_point)
                                                             : std::nullopt);
+    fit_route_map_boxes(state);
+}
+
+void fit_route_map_boxes(AppState& state) {
+    auto& canvas = state.overlay_canvas;
+    const auto& span = canvas.export_range_fraction;
+    const auto range = span.valid ? std::optional(std::pair{span.start, span.end}) : std::nullopt;
+    const auto& styles = state.document.overlay.styles;
+    namespace ol = compositor::layout::overlay_layout;
+    ol::fit_route_map_shapes(state.document.overlay.layout.elements, styles, canvas.route_series.get(),
+                             canvas.track_outline.get(), range);
+    if (ol::fit_route_map_shapes(canvas.layout.elements, styles, canvas.route_series.get(), canvas.track_outline.get(), range))
+        canvas.invalidate();
 }
 
 void refresh_timeline_rows(AppState& state) {
@@ -159,6 +173,7 @@ void rebuild_route_map_paths(AppState& state) {
     if (!entry) {
         canvas.route_series.reset();
         canvas.set_total_distance(std::nullopt);
+        fit_route_map_boxes(state);
         return;
     }
     const auto& track = entry->track;
@@ -194,6 +209,7 @@ void rebuild_route_map_paths(AppState& state) {
     canvas.ride_start = track.start_time;
     canvas.ride_clock_unknown = track.start_time_unknown;
     canvas.invalidate();
+    fit_route_map_boxes(state);
 }
 
 namespace {

@@ -23,6 +23,9 @@ void follow_timeline_length(AppState& state, double duration);
 void follow_timeline_length(AppState& state, double duration, bool covered_before);
 // Hands the timeline's In/Out span to the canvas as the export range.
 void refresh_export_range(AppState& state);
+// The route maps' boxes take the shape of the route they draw now, turned and cut to the range,
+// in the document's layout (which the export reads) and the canvas's.
+void fit_route_map_boxes(AppState& state);
 
 // Hands the clips, groups, active clip, telemetry rows and playhead to the timeline widget.
 // Called wherever clips or tracks change (imports, project apply, undo, reset).

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -140,6 +141,33 @@ void merge_preset_into_layout(OverlayLayout& layout, const OverlayLayout& preset
                    {{"overlay_type", stored_name(p.overlay_type)}, {"new_id", copy.id.to_string()}});
         layout.elements.push_back(std::move(copy));
     }
+}
+
+bool fit_route_map_shapes(std::vector<OverlayElement>& elements, const style::OverlayStyles& styles,
+                          const overlay::profiles::RouteProfile* route, const overlay::profiles::RouteProfile* lap_outline,
+                          std::optional<std::pair<float, float>> range) {
+    bool changed = false;
+    for (auto& e : elements) {
+        const bool mini = e.overlay_type == OverlayType::MiniMap;
+        if (!mini && e.overlay_type != OverlayType::TrackMap) continue;
+        std::optional<float> shape;
+        const auto* base = mini ? route : (lap_outline ? lap_outline : route);
+        if (e.aspect_ratio_override && base) {
+            // Cut, then turned, as the map draws it.
+            std::optional<overlay::profiles::RouteProfile> part;
+            if (mini && range && e.style.minimap_trim_to_clip.value_or(styles.minimap_trim_to_clip))
+                part = base->sub_path(range->first, range->second);
+            const auto& shown = part ? *part : *base;
+            float turn = std::fmod(e.style.minimap_rotation.value_or(styles.minimap_rotation), 360.0f);
+            if (turn < 0.0f) turn += 360.0f;
+            shape = std::isnan(turn) || std::fabs(turn) <= 0.001f ? shown.aspect : shown.rotated(turn).aspect;
+        }
+        if (e.drawn_route_shape.value != shape) {
+            e.drawn_route_shape.value = shape;
+            changed = true;
+        }
+    }
+    return changed;
 }
 
 OverlayLayout layout_for_export(const OverlayLayout& layout) { return layout; }

@@ -39,9 +39,10 @@ float non_negative(float v) { return std::isnan(v) ? 0.0f : std::fmax(v, 0.0f); 
 // going straight north or east still leaves its line and marker room across.
 constexpr float kRouteShapeLimit = 4.0f;
 
+bool is_route_map(OverlayType k) { return k == OverlayType::MiniMap || k == OverlayType::TrackMap; }
+
 bool shaped_by_route(const OverlayElement& e) {
-    return (e.overlay_type == OverlayType::MiniMap || e.overlay_type == OverlayType::TrackMap) && e.aspect_ratio_override &&
-           !e.size.height;
+    return is_route_map(e.overlay_type) && e.aspect_ratio_override && !e.size.height;
 }
 
 }  // namespace
@@ -61,7 +62,8 @@ float OverlayElement::effective_aspect_ratio(std::optional<SpeedometerStyle> spe
 
     if ((k == SpeedGauge || k == Power) && has_angular_side_gauge_override(*this)) return 0.52f;
     if (k == SpeedGauge && speedometer) return speed_gauge_aspect(*speedometer);
-    if (aspect_ratio_override) return *aspect_ratio_override;
+    if (aspect_ratio_override)
+        return is_route_map(k) ? drawn_route_shape.value.value_or(*aspect_ratio_override) : *aspect_ratio_override;
     if (k == ElevationGraph && (m == MetricStyle::Anime || style.elevation_graph_style == style::ElevationGraphStyle::Anime))
         return 1.5f;
     // Taller than the model, so that a band under it holds its title at a legible size.
@@ -90,7 +92,7 @@ drawing::SizeF OverlayElement::sized_box(float width, float height, std::optiona
     // frame: a tall, thin ride's height from the width alone would run far past both.
     const float room_w = std::fmin(w, width);
     const float room_h = std::fmin(w / default_aspect_ratio(overlay_type), height);
-    float shape = *aspect_ratio_override;
+    float shape = drawn_route_shape.value.value_or(*aspect_ratio_override);
     if (!(shape > 0.0f) || !std::isfinite(shape)) shape = default_aspect_ratio(overlay_type);
     shape = clamp_to(shape, 1.0f / kRouteShapeLimit, kRouteShapeLimit);
     const float h = std::fmin(room_h, room_w / shape);

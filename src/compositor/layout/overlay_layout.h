@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "compositor/layout/overlay_element.h"
+#include "compositor/layout/route_profile.h"
+#include "compositor/style_records/overlay_styles.h"
 #include "telemetry/sport_type.h"
 
 namespace corvanta::compositor::layout {
@@ -65,6 +67,13 @@ void add_missing_elements(OverlayLayout& layout, const OverlayLayout& source);
 // placement, visibility and style onto it (ids kept); unpaired preset elements are appended with
 // fresh ids and no Lottie settings.
 void merge_preset_into_layout(OverlayLayout& layout, const OverlayLayout& preset);
+// Gives each route map that takes its route's shape the shape of the route it draws: the ride's
+// route (a track map's lap outline, when there is one) turned by the map's rotation, a mini map's
+// cut to `range` (start and end fractions) when it keeps to the range. Without a route the shape
+// the ride gave it at its load stands. True when a shape changed.
+bool fit_route_map_shapes(std::vector<OverlayElement>& elements, const style::OverlayStyles& styles,
+                          const overlay::profiles::RouteProfile* route, const overlay::profiles::RouteProfile* lap_outline,
+                          std::optional<std::pair<float, float>> range);
 // A copy of the texts and every element.
 [[nodiscard]] OverlayLayout layout_for_export(const OverlayLayout& layout);
 // A copy of the texts with only the comparison elements (flag true) or only the others.

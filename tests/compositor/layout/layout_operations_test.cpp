@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
@@ -232,6 +233,109 @@ TEST(LayoutOperations, ExportCopies) {
     EXPECT_EQ(kinds(rest), (std::vector{SpeedGauge, Clock}));
     EXPECT_EQ(cmp.elements[0].id, l.elements[1].id);
     EXPECT_EQ(rest.name, "x");
+}
+
+// A ride 1 km north swaying 200 m either side, then 1 km east swaying as much: the halves are
+// tall or wide, the whole near square.
+overlay::profiles::RouteProfile north_then_east() {
+    std::vector<telemetry::TelemetryPoint> points;
+    for (int i = 0; i <= 200; ++i) {
+        const double f = i / 200.0, sway = 200.0 * std::sin(f * 4 * M_PI);
+        const double n = f < 0.5 ? 2000.0 * f : 1000.0 + sway, e = f < 0.5 ? sway : 2000.0 * (f - 0.5);
+        telemetry::TelemetryPoint p;
+        p.latitude = 46.0 + n / 111'320.0;
+        p.longitude = 7.0 + e / (111'320.0 * 0.6947);
+        p.distance_m = 10.0 * i;
+        points.push_back(p);
+    }
+    return *overlay::profiles::RouteProfile::build(points, {});
+}
+
+// A map shaped by its ride takes the shape of the route it draws: turned by its own or the
+// layout's rotation, a mini map's cut to the range when it keeps to it; a track map draws the lap.
+// The shape the ride gave it at its load (what a save writes) stays as it was.
+TEST(LayoutOperations, RouteMapsTakeTheShapeOfTheRouteTheyDraw) {
+    const auto ride = north_then_east();
+    auto lap = ride.sub_path(0.5f, 1.0f);  // an outline wider than tall
+    ASSERT_TRUE(lap);
+    ASSERT_GT(ride.aspect, 0.6f);
+    ASSERT_LT(ride.aspect, 1.6f);
+    enum class Is { Ride, Tall, Wide, None };
+    struct Case {
+        const char* name;
+        OverlayType kind = MiniMap;
+        bool shaped = true;  // the ride gave it a shape at its load
+        std::optional<float> own_rotation = std::nullopt;
+        float layout_rotation = 0.0f;
+        std::optional<bool> own_trim = std::nullopt;
+        std::optional<std::pair<float, float>> range = std::nullopt;
+        bool has_route = true;
+        Is expected = Is::Ride;
+    };
+    const Case cases[] = {
+        {.name = "whole ride"},
+        {.name = "first half, cut to the range", .range = std::pair{0.0f, 0.5f}, .expected = Is::Tall},
+        {.name = "second half", .range = std::pair{0.5f, 1.0f}, .expected = Is::Wide},
+        {.name = "not kept to the range", .own_trim = false, .range = std::pair{0.0f, 0.5f}},
+        {.name = "first half turned by the layout",
+         .layout_rotation = 90.0f,
+         .range = std::pair{0.0f, 0.5f},
+         .expected = Is::Wide},
+        {.name = "turned a quarter back by its own",
+         .own_rotation = -270.0f,
+         .layout_rotation = 45.0f,
+         .range = std::pair{0.0f, 0.5f},
+         .expected = Is::Wide},
+        {.name = "a whole turn", .own_rotation = 360.0f, .range = std::pair{0.0f, 0.5f}, .expected = Is::Tall},
+        {.name = "not a number", .own_rotation = std::nanf(""), .range = std::pair{0.0f, 0.5f}, .expected = Is::Tall},
+        {.name = "an empty range draws the whole", .range = std::pair{0.5f, 0.5f}},
+        {.name = "no route", .range = std::pair{0.0f, 0.5f}, .has_route = false, .expected = Is::None},
+        {.name = "not shaped by its ride", .shaped = false, .range = std::pair{0.0f, 0.5f}, .expected = Is::None},
+        {.name = "a track map draws the lap, never cut", .kind = TrackMap, .range = std::pair{0.0f, 0.5f}, .expected = Is::Wide},
+    };
+    constexpr float kStored = 0.3f;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto e = OverlayElement::create(c.kind);
+        e.size = {0.12f, std::nullopt};
+        if (c.shaped) e.aspect_ratio_override = kStored;
+        e.style.minimap_rotation = c.own_rotation;
+        e.style.minimap_trim_to_clip = c.own_trim;
+        auto clock = OverlayElement::create(Clock);
+        std::vector<OverlayElement> elements = {clock, e};
+        style::OverlayStyles styles;
+        styles.minimap_rotation = c.layout_rotation;
+        const auto* route = c.has_route ? &ride : nullptr;
+        const auto* outline = c.kind == TrackMap ? &*lap : nullptr;
+        const bool changed = fit_route_map_shapes(elements, styles, route, outline, c.range);
+        const auto& fitted = elements[1];
+        const auto shape = fitted.drawn_route_shape.value;
+        EXPECT_EQ(changed, shape.has_value());
+        EXPECT_FALSE(elements[0].drawn_route_shape.value);
+        EXPECT_EQ(fitted.aspect_ratio_override, e.aspect_ratio_override);
+        if (!(c.own_rotation && std::isnan(*c.own_rotation))) {
+            EXPECT_EQ(fitted, e) << "what the element is stays";
+        }
+        if (c.expected == Is::None) {
+            EXPECT_FALSE(shape);
+            continue;
+        }
+        ASSERT_TRUE(shape);
+        if (c.expected == Is::Ride) {
+            EXPECT_NEAR(*shape, ride.aspect, 0.02f);
+        } else if (c.expected == Is::Tall) {
+            EXPECT_LT(*shape, 0.6f);
+        } else {
+            EXPECT_GT(*shape, 1.6f);
+        }
+        // The box takes the drawn shape inside the square the width gives, not the stored one.
+        const auto box = fitted.sized_box(1000.0f, 1000.0f, std::nullopt, std::nullopt);
+        EXPECT_NEAR(box.w / box.h, std::clamp(*shape, 0.25f, 4.0f), 1e-3f);
+        EXPECT_NEAR(std::fmax(box.w, box.h), 120.0f, 1e-2f);
+        EXPECT_NEAR(fitted.effective_aspect_ratio(std::nullopt, std::nullopt), *shape, 1e-6f);
+        // Fitted again from the same inputs: nothing changes.
+        EXPECT_FALSE(fit_route_map_shapes(elements, styles, route, outline, c.range));
+    }
 }
 
 }  // namespace

@@ -1,18 +1,24 @@
 // A route map shaped by its Strava ride keeps the shape of the route it draws through every edit
 // that turns or cuts that route: a rotation, the In/Out range, the map's Route range switch, a trim
 // of the ride, another ride loaded, and the Undo and Redo of each. Its line and marker fill the box,
-// which stays inside the frame and is the same box in the preview and in the file.
+// which stays inside the frame and is the same box in the preview and in the file. Every way a ride
+// comes in shapes every route map the same way.
 #include <algorithm>
 #include <cmath>
 #include <fmt/format.h>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "app/handlers/export_start.h"
 #include "app/message/style_message.h"
+#include "app/project_io/apply_project.h"
 #include "app/state/project_lifecycle_state.h"
 #include "app/update.h"
+#include "common/finish_tasks.h"
+#include "common/import_ride.h"
+#include "common/process_temp_dir.h"
 #include "common/review_png.h"
 #include "compositor/canvas/render_pass.h"
 #include "compositor/drawing/cairo_frame.h"
@@ -21,6 +27,9 @@
 #include "compositor/renders/canvas_registration.h"
 #include "export/job/sampling.h"
 #include "strava_handlers_fixture.h"
+#include "telemetry/importers/export.h"
+#include "telemetry/importers/fit_encoder.h"
+#include "telemetry/importers/fit_profile.h"
 #include "telemetry/ride_progress.h"
 
 namespace corvanta::app {
@@ -174,8 +183,9 @@ protected:
 
     // The map's box in the frame, the same in the preview and the file; its line and marker fill
     // it across and down (the round caps, the marker's rim and the offset shadow may reach 3 px of a
-    // 1080-line frame past it, and the pixel its edge falls in).
-    void expect_route_fills_its_box(const Shape& shape, const std::string& name) {
+    // 1080-line frame past it, and the pixel its edge falls in). The two pictures' inks differ by at
+    // most `apart` pixels over the four edges.
+    void expect_route_fills_its_box(const Shape& shape, const std::string& name, int apart = 4) {
         const auto [preview, file] = drawn(shape, name);
         const float W = float(shape.w), H = float(shape.h);
         const auto& b = file.box;
@@ -204,7 +214,10 @@ protected:
         }
         EXPECT_LE(std::abs(preview.ink.x0 - file.ink.x0) + std::abs(preview.ink.y0 - file.ink.y0) +
                       std::abs(preview.ink.x1 - file.ink.x1) + std::abs(preview.ink.y1 - file.ink.y1),
-                  4);
+                  apart)
+            << "preview ink " << preview.ink.x0 << "," << preview.ink.y0 << "-" << preview.ink.x1 << "," << preview.ink.y1
+            << " file ink " << file.ink.x0 << "," << file.ink.y0 << "-" << file.ink.x1 << "," << file.ink.y1 << " box " << b.x
+            << "," << b.y << " " << b.w << "x" << b.h;
     }
 };
 
@@ -263,6 +276,136 @@ TEST_F(RouteMapEdits, TheMapsBoxTakesTheShapeOfTheRouteItDrawsAfterEveryEditAndI
                 expect_route_fills_its_box(shape, fmt::format("{}_{}_redone", run, edit.name));
             }
         }
+}
+
+// 120 s at 1 Hz: 1.5 km north swaying 250 m east and west, a box three times as tall as wide.
+struct NorthSouth {
+    static constexpr int kPoints = 120;
+    static constexpr double kLat0 = 46.0, kLon0 = 7.0, kLat = 111'320.0, kLon = 111'320.0 * 0.6947;
+    static std::pair<double, double> at(int i) {
+        const double f = double(i) / (kPoints - 1);
+        return {kLat0 + 1500.0 * f / kLat, kLon0 + 250.0 * std::sin(f * 4 * M_PI) / kLon};
+    }
+    static telemetry::TelemetryTrack track() {
+        std::vector<telemetry::TelemetryPoint> points;
+        const auto start = telemetry::UtcTime(std::chrono::seconds(1'700'000'000));
+        for (int i = 0; i < kPoints; ++i) {
+            telemetry::TelemetryPoint p;
+            p.timestamp = start + std::chrono::seconds(i);
+            std::tie(p.latitude, p.longitude) = at(i);
+            p.elevation_m = 500.0 + 0.2 * i;
+            points.push_back(p);
+        }
+        return telemetry::TelemetryTrack::from_points(std::move(points));
+    }
+    static std::string fit_bytes() {
+        namespace fit = telemetry::fit;
+        test::FitEncoder e;
+        e.define(0, fit::mesg_num::kRecord,
+                 {{253, 4, fit::base_type::kUInt32}, {0, 4, fit::base_type::kSInt32}, {1, 4, fit::base_type::kSInt32}});
+        const auto semicircles = [](double degrees) { return std::int32_t(std::lround(degrees * 2147483648.0 / 180.0)); };
+        for (int i = 0; i < kPoints; ++i) {
+            const auto [lat, lon] = at(i);
+            e.data(0, {std::uint32_t(1'000'000'000 + i), semicircles(lat), semicircles(lon)});
+        }
+        return e.finish();
+    }
+    static cs::ActivityStreams streams() {
+        cs::ActivityStreams s;
+        std::vector<std::int32_t> time;
+        std::vector<cs::LatLng> latlng;
+        std::vector<double> distance, altitude;
+        double covered = 0;
+        for (int i = 0; i < kPoints; ++i) {
+            const auto [lat, lon] = at(i);
+            if (i) {
+                const auto [plat, plon] = at(i - 1);
+                covered += std::hypot((lat - plat) * kLat, (lon - plon) * kLon);
+            }
+            time.push_back(i);
+            latlng.push_back({lat, lon});
+            distance.push_back(covered);
+            altitude.push_back(500.0 + 0.2 * i);
+        }
+        s.time = time;
+        s.latlng = latlng;
+        s.distance = distance;
+        s.altitude = altitude;
+        return s;
+    }
+};
+
+// Whatever brings the ride, every route map takes the shape of the route it draws; a map that
+// kept its square box drew a north-south ride in a third of it across.
+TEST_F(RouteMapEdits, EveryWayInShapesTheMapToItsRoute) {
+    compositor::renders::register_readout_renders();
+    const testing::ProcessTempDir dir("route_map_ways_in_");
+    const auto gpx = dir.path() / "north_south.gpx";
+    std::ofstream(gpx) << *telemetry::export_::write_gpx(NorthSouth::track());
+    const auto fit_file = dir.path() / "north_south.fit";
+    std::ofstream(fit_file, std::ios::binary) << NorthSouth::fit_bytes();
+    struct WayIn {
+        const char* name;
+        std::function<void()> bring;
+    };
+    const std::vector<WayIn> ways = {
+        {"gpx import", [&] { testing::import_ride(s, gpx); }},
+        {"fit import", [&] { testing::import_ride(s, fit_file); }},
+        {"strava",
+         [&] {
+             fake.emit(ev::ActivityLoadStarted{"Ride", 300});
+             fake.emit(ev::ActivityLoaded{cs::ActivityResponse{300, "Ride 300", "Ride", {}, 1500.0, NorthSouth::kPoints, 40.0},
+                                          NorthSouth::streams()});
+             send(Message::Strava{StravaMessage::Tick{}});
+         }},
+        {"project reopened",
+         [&] {
+             testing::import_ride(s, gpx);
+             const auto file = dir.path() / "north_south.cvproj";
+             auto record = project_io::build_project(s);
+             ASSERT_TRUE(record.save(file));
+             auto loaded = project::Project::load(file);
+             ASSERT_TRUE(loaded) << loaded.error().display();
+             const auto unit = s.document.overlay.unit_system;
+             s = connected_with(fake.service);
+             project_io::apply_project(s, std::move(loaded->project));
+             (void)testing::finish_tasks(s, update_dispatch(s, Message{Message::Playback{PlaybackMessage::Noop{}}}));
+             EXPECT_EQ(s.document.overlay.unit_system, unit);
+         }},
+    };
+    for (const auto& way : ways)
+        for (const auto& shape : kShapes)
+            for (const bool imperial : {true, false}) {
+                const std::string run = fmt::format("{}_{}_{}", way.name, shape.name, imperial ? "imperial" : "metric");
+                SCOPED_TRACE(run);
+                s = connected_with(fake.service);
+                send(Message::Settings{SettingsMessage::SetUnitSystem{imperial ? project::DisplayUnitSystem::Imperial
+                                                                               : project::DisplayUnitSystem::Metric}});
+                send(Message::ChangeAspectRatio{shape.preset});
+                way.bring();
+                ASSERT_TRUE(s.overlay_canvas.route_series);
+                const auto route = *s.overlay_canvas.route_series;
+                ASSERT_LT(route.aspect, 0.5f) << "the ride is not north-south";
+                // The line along the ride's sways lands a pixel further out on each side in the file.
+                expect_route_fills_its_box(shape, run, 6);
+                // The route's shape only narrows the box inside the one the map's width gives it,
+                // from the same anchor, so that nothing around it has to make room.
+                const float W = float(shape.w), H = float(shape.h);
+                const auto& canvas = s.overlay_canvas;
+                for (const auto& e : canvas.layout.elements) {
+                    if (e.overlay_type != OverlayType::MiniMap && e.overlay_type != OverlayType::TrackMap) continue;
+                    auto square = e;
+                    square.drawn_route_shape.value.reset();
+                    square.aspect_ratio_override.reset();
+                    const auto box = canvas.element_rect(e, W, H, canvas.video_aspect_or_default());
+                    const auto room = canvas.element_rect(square, W, H, canvas.video_aspect_or_default());
+                    EXPECT_GE(box.x, room.x - 0.5f);
+                    EXPECT_GE(box.y, room.y - 0.5f);
+                    EXPECT_LE(box.x + box.w, room.x + room.w + 0.5f);
+                    EXPECT_LE(box.y + box.h, room.y + room.h + 0.5f);
+                    EXPECT_LT(box.w, 0.6f * room.w) << "the box kept the shape it had without a route";
+                }
+            }
 }
 
 }  // namespace

@@ -152,7 +152,7 @@ bool fit_route_map_shapes(std::vector<OverlayElement>& elements, const style::Ov
         if (!mini && e.overlay_type != OverlayType::TrackMap) continue;
         std::optional<float> shape;
         const auto* base = mini ? route : (lap_outline ? lap_outline : route);
-        if (e.aspect_ratio_override && base) {
+        if (base) {
             // Cut, then turned, as the map draws it.
             std::optional<overlay::profiles::RouteProfile> part;
             if (mini && range && e.style.minimap_trim_to_clip.value_or(styles.minimap_trim_to_clip))

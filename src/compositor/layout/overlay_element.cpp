@@ -41,8 +41,10 @@ constexpr float kRouteShapeLimit = 4.0f;
 
 bool is_route_map(OverlayType k) { return k == OverlayType::MiniMap || k == OverlayType::TrackMap; }
 
+// A route map without a stored height takes the shape of the route it draws, whatever brought
+// the ride, or the shape a ride gave it when there is no route to draw.
 bool shaped_by_route(const OverlayElement& e) {
-    return is_route_map(e.overlay_type) && e.aspect_ratio_override && !e.size.height;
+    return is_route_map(e.overlay_type) && (e.drawn_route_shape.value || e.aspect_ratio_override) && !e.size.height;
 }
 
 }  // namespace
@@ -62,8 +64,8 @@ float OverlayElement::effective_aspect_ratio(std::optional<SpeedometerStyle> spe
 
     if ((k == SpeedGauge || k == Power) && has_angular_side_gauge_override(*this)) return 0.52f;
     if (k == SpeedGauge && speedometer) return speed_gauge_aspect(*speedometer);
-    if (aspect_ratio_override)
-        return is_route_map(k) ? drawn_route_shape.value.value_or(*aspect_ratio_override) : *aspect_ratio_override;
+    if (is_route_map(k) && drawn_route_shape.value) return *drawn_route_shape.value;
+    if (aspect_ratio_override) return *aspect_ratio_override;
     if (k == ElevationGraph && (m == MetricStyle::Anime || style.elevation_graph_style == style::ElevationGraphStyle::Anime))
         return 1.5f;
     // Taller than the model, so that a band under it holds its title at a legible size.
@@ -92,7 +94,7 @@ drawing::SizeF OverlayElement::sized_box(float width, float height, std::optiona
     // frame: a tall, thin ride's height from the width alone would run far past both.
     const float room_w = std::fmin(w, width);
     const float room_h = std::fmin(w / default_aspect_ratio(overlay_type), height);
-    float shape = drawn_route_shape.value.value_or(*aspect_ratio_override);
+    float shape = drawn_route_shape.value ? *drawn_route_shape.value : *aspect_ratio_override;
     if (!(shape > 0.0f) || !std::isfinite(shape)) shape = default_aspect_ratio(overlay_type);
     shape = clamp_to(shape, 1.0f / kRouteShapeLimit, kRouteShapeLimit);
     const float h = std::fmin(room_h, room_w / shape);

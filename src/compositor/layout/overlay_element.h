@@ -97,7 +97,7 @@ struct OverlayElement {
     // A measured normalised (width, height) that replaces `size` and the aspect rules.
     DrawingOnly<std::optional<std::pair<float, float>>> measured_size;
     // A route map's shape as drawn now (its route turned and cut to the range), in place of
-    // `aspect_ratio_override`, which keeps the shape the ride gave it when it was loaded.
+    // `aspect_ratio_override`, which keeps the shape a Strava ride gave it when it was loaded.
     DrawingOnly<std::optional<float>> drawn_route_shape;
 
     // A new element of that kind with a fresh version-4 id, visible, unlocked, at (0, 0)

@@ -67,7 +67,7 @@ void add_missing_elements(OverlayLayout& layout, const OverlayLayout& source);
 // placement, visibility and style onto it (ids kept); unpaired preset elements are appended with
 // fresh ids and no Lottie settings.
 void merge_preset_into_layout(OverlayLayout& layout, const OverlayLayout& preset);
-// Gives each route map that takes its route's shape the shape of the route it draws: the ride's
+// Gives each route map the shape of the route it draws, whatever brought the ride: the ride's
 // route (a track map's lap outline, when there is one) turned by the map's rotation, a mini map's
 // cut to `range` (start and end fractions) when it keeps to the range. Without a route the shape
 // the ride gave it at its load stands. True when a shape changed.

@@ -251,9 +251,10 @@ overlay::profiles::RouteProfile north_then_east() {
     return *overlay::profiles::RouteProfile::build(points, {});
 }
 
-// A map shaped by its ride takes the shape of the route it draws: turned by its own or the
-// layout's rotation, a mini map's cut to the range when it keeps to it; a track map draws the lap.
-// The shape the ride gave it at its load (what a save writes) stays as it was.
+// Every route map takes the shape of the route it draws, whatever brought the ride: turned by its
+// own or the layout's rotation, a mini map's cut to the range when it keeps to it; a track map
+// draws the lap. The shape a ride gave it at its load (what a save writes) stays as it was; a tile
+// map takes none.
 TEST(LayoutOperations, RouteMapsTakeTheShapeOfTheRouteTheyDraw) {
     const auto ride = north_then_east();
     auto lap = ride.sub_path(0.5f, 1.0f);  // an outline wider than tall
@@ -264,7 +265,7 @@ TEST(LayoutOperations, RouteMapsTakeTheShapeOfTheRouteTheyDraw) {
     struct Case {
         const char* name;
         OverlayType kind = MiniMap;
-        bool shaped = true;  // the ride gave it a shape at its load
+        bool shaped = true;  // a Strava ride gave it a shape at its load
         std::optional<float> own_rotation = std::nullopt;
         float layout_rotation = 0.0f;
         std::optional<bool> own_trim = std::nullopt;
@@ -290,7 +291,9 @@ TEST(LayoutOperations, RouteMapsTakeTheShapeOfTheRouteTheyDraw) {
         {.name = "not a number", .own_rotation = std::nanf(""), .range = std::pair{0.0f, 0.5f}, .expected = Is::Tall},
         {.name = "an empty range draws the whole", .range = std::pair{0.5f, 0.5f}},
         {.name = "no route", .range = std::pair{0.0f, 0.5f}, .has_route = false, .expected = Is::None},
-        {.name = "not shaped by its ride", .shaped = false, .range = std::pair{0.0f, 0.5f}, .expected = Is::None},
+        {.name = "a map no ride shaped at its load", .shaped = false, .range = std::pair{0.0f, 0.5f}, .expected = Is::Tall},
+        {.name = "a track map no ride shaped", .kind = TrackMap, .shaped = false, .expected = Is::Wide},
+        {.name = "a tile map draws no route's shape", .kind = TileMap, .expected = Is::None},
         {.name = "a track map draws the lap, never cut", .kind = TrackMap, .range = std::pair{0.0f, 0.5f}, .expected = Is::Wide},
     };
     constexpr float kStored = 0.3f;

@@ -26,6 +26,7 @@
 #include "compositor/headless/overlay_drawing.h"
 #include "compositor/renders/canvas_registration.h"
 #include "export/job/sampling.h"
+#include "strava_app_fixture.h"
 #include "strava_handlers_fixture.h"
 #include "telemetry/importers/export.h"
 #include "telemetry/importers/fit_encoder.h"

@@ -44,17 +44,35 @@ namespace hx = compositor::headless;
 constexpr std::uint8_t kInkAlpha = 40;
 constexpr int kSamples = 200;
 
+constexpr double kMetresPerDegreeLat = 111'320.0, kMetresPerDegreeLon = 111'320.0 * 0.6947;  // cos 46 degrees
+
+// A ride's streams at 1 Hz through the points, the distance covered along them, climbing slowly.
+cs::ActivityStreams streams_through(const std::vector<cs::LatLng>& latlng) {
+    cs::ActivityStreams s;
+    std::vector<std::int32_t> time;
+    std::vector<double> distance, altitude;
+    double covered = 0;
+    for (std::size_t i = 0; i < latlng.size(); ++i) {
+        if (i)
+            covered += std::hypot((latlng[i][0] - latlng[i - 1][0]) * kMetresPerDegreeLat,
+                                  (latlng[i][1] - latlng[i - 1][1]) * kMetresPerDegreeLon);
+        time.push_back(std::int32_t(i));
+        distance.push_back(covered);
+        altitude.push_back(500.0 + 0.2 * double(i));
+    }
+    s.time = time;
+    s.latlng = latlng;
+    s.distance = distance;
+    s.altitude = altitude;
+    return s;
+}
+
 // 200 s at 1 Hz: 1 km north swaying 200 m east and west, then 1 km east swaying as much north and
 // south; or 2 km east swaying 400 m. The halves are far from square and the whole is near it, so
 // every cut and turn gives the map another shape, none past what its box can take.
 cs::ActivityStreams ride_streams(bool north_then_east) {
-    cs::ActivityStreams s;
-    std::vector<std::int32_t> time;
     std::vector<cs::LatLng> latlng;
-    std::vector<double> distance;
-    std::vector<double> altitude;
-    constexpr double kLeg = 1000.0, kSway = 200.0, kLat = 111'320.0, kLon = 111'320.0 * 0.6947;  // cos 46 degrees
-    double north = 0, east = 0, covered = 0;
+    constexpr double kLeg = 1000.0, kSway = 200.0;
     for (int i = 0; i < kSamples; ++i) {
         const double f = double(i) / (kSamples - 1);
         const double sway = kSway * std::sin(f * 4 * M_PI);
@@ -65,18 +83,9 @@ cs::ActivityStreams ride_streams(bool north_then_east) {
             n = 2 * kLeg * f, e = sway;
         else
             n = kLeg + sway, e = 2 * kLeg * (f - 0.5);
-        if (i) covered += std::hypot(n - north, e - east);
-        north = n, east = e;
-        time.push_back(i);
-        latlng.push_back({46.0 + n / kLat, 7.0 + e / kLon});
-        distance.push_back(covered);
-        altitude.push_back(500.0 + 0.2 * i);
+        latlng.push_back({46.0 + n / kMetresPerDegreeLat, 7.0 + e / kMetresPerDegreeLon});
     }
-    s.time = time;
-    s.latlng = latlng;
-    s.distance = distance;
-    s.altitude = altitude;
-    return s;
+    return streams_through(latlng);
 }
 
 struct Shape {
@@ -282,10 +291,10 @@ TEST_F(RouteMapEdits, TheMapsBoxTakesTheShapeOfTheRouteItDrawsAfterEveryEditAndI
 // 120 s at 1 Hz: 1.5 km north swaying 250 m east and west, a box three times as tall as wide.
 struct NorthSouth {
     static constexpr int kPoints = 120;
-    static constexpr double kLat0 = 46.0, kLon0 = 7.0, kLat = 111'320.0, kLon = 111'320.0 * 0.6947;
+    static constexpr double kLat0 = 46.0, kLon0 = 7.0;
     static std::pair<double, double> at(int i) {
         const double f = double(i) / (kPoints - 1);
-        return {kLat0 + 1500.0 * f / kLat, kLon0 + 250.0 * std::sin(f * 4 * M_PI) / kLon};
+        return {kLat0 + 1500.0 * f / kMetresPerDegreeLat, kLon0 + 250.0 * std::sin(f * 4 * M_PI) / kMetresPerDegreeLon};
     }
     static telemetry::TelemetryTrack track() {
         std::vector<telemetry::TelemetryPoint> points;
@@ -312,27 +321,12 @@ struct NorthSouth {
         return e.finish();
     }
     static cs::ActivityStreams streams() {
-        cs::ActivityStreams s;
-        std::vector<std::int32_t> time;
         std::vector<cs::LatLng> latlng;
-        std::vector<double> distance, altitude;
-        double covered = 0;
         for (int i = 0; i < kPoints; ++i) {
             const auto [lat, lon] = at(i);
-            if (i) {
-                const auto [plat, plon] = at(i - 1);
-                covered += std::hypot((lat - plat) * kLat, (lon - plon) * kLon);
-            }
-            time.push_back(i);
             latlng.push_back({lat, lon});
-            distance.push_back(covered);
-            altitude.push_back(500.0 + 0.2 * i);
         }
-        s.time = time;
-        s.latlng = latlng;
-        s.distance = distance;
-        s.altitude = altitude;
-        return s;
+        return streams_through(latlng);
     }
 };
 
